@@ -8,17 +8,22 @@
 
 #include "stationhub/portmapping/upnptexts.h"
 
-FakeRouter::FakeRouter() {
-  ssdp_.bind(QHostAddress::LocalHost, 0);
-  http_.listen(QHostAddress::LocalHost, 0);
-  connect(&ssdp_, &QUdpSocket::readyRead, this, &FakeRouter::readSearches);
-  connect(&http_, &QTcpServer::newConnection, this, [this] {
-    while (QTcpSocket *socket = http_.nextPendingConnection()) serve(socket);
+FakeHttpServer::FakeHttpServer() {
+  server_.listen(QHostAddress::LocalHost, 0);
+  connect(&server_, &QTcpServer::newConnection, this, [this] {
+    while (QTcpSocket *socket = server_.nextPendingConnection()) serve(socket);
   });
 }
 
-QString FakeRouter::location(const QString &path) const {
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(httpPort()).arg(path);
+FakeRouter::FakeRouter() : answers(http_.answers), requests(http_.requests) {
+  ssdp_.bind(QHostAddress::LocalHost, 0);
+  connect(&ssdp_, &QUdpSocket::readyRead, this, &FakeRouter::readSearches);
+}
+
+quint16 closedPort() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  return server.serverPort();
 }
 
 void FakeRouter::readSearches() {
@@ -32,14 +37,14 @@ void FakeRouter::readSearches() {
   }
 }
 
-void FakeRouter::serve(QTcpSocket *socket) {
+void FakeHttpServer::serve(QTcpSocket *socket) {
   connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
     if (!stationhub::upnp::isReplyComplete(request)) return;
     requests << request;
-    const QString path = QString::fromLatin1(request.split(' ').value(1));
+    const QString path = QString::fromLatin1(request.split(' ').value(1).split('?').value(0));
     if (answers.contains(path)) socket->write(answers.value(path));
   });
 }

@@ -10,9 +10,26 @@
 
 #include <functional>
 
-// A UPnP gateway on 127.0.0.1 for the tests: an SSDP endpoint that answers each
-// search with the datagrams it is given, and an HTTP endpoint that records each
-// whole request and answers it by path (or stays silent).
+// An HTTP server on 127.0.0.1 that records each whole request and answers it
+// by its path (the part before "?"); a path without an answer gets none.
+class FakeHttpServer : public QObject {
+  Q_OBJECT
+
+ public:
+  FakeHttpServer();
+  quint16 port() const { return server_.serverPort(); }
+  QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+  QMap<QString, QByteArray> answers;
+  QList<QByteArray> requests;
+
+ private:
+  void serve(QTcpSocket *socket);
+  QTcpServer server_;
+};
+
+// A UPnP gateway on 127.0.0.1: an SSDP endpoint that answers each search with
+// the datagrams it is given, and its HTTP server.
 class FakeRouter : public QObject {
   Q_OBJECT
 
@@ -20,24 +37,23 @@ class FakeRouter : public QObject {
   FakeRouter();
 
   quint16 ssdpPort() const { return ssdp_.localPort(); }
-  quint16 httpPort() const { return http_.serverPort(); }
-  QString location(const QString &path) const;
+  quint16 httpPort() const { return http_.port(); }
 
   // Datagrams sent back to each search; "%PORT%" becomes the HTTP port.
   QList<QByteArray> searchAnswers;
-  // Answers by request path; a path without one gets no answer at all.
-  QMap<QString, QByteArray> answers;
-
   QList<QByteArray> searches;  // datagrams received
-  QList<QByteArray> requests;  // whole HTTP requests received
+  QMap<QString, QByteArray> &answers;
+  QList<QByteArray> &requests;
 
  private:
   void readSearches();
-  void serve(QTcpSocket *socket);
 
   QUdpSocket ssdp_;
-  QTcpServer http_;
+  FakeHttpServer http_;
 };
+
+// A port on 127.0.0.1 where nobody listens.
+quint16 closedPort();
 
 // Runs the event loop until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()> &condition, int milliseconds = 5000);
