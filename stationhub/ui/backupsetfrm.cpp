@@ -46,8 +46,8 @@ TfrmBackupSet::TfrmBackupSet(QWidget *owner) : platform::TfrmBaseDlg(owner, QSiz
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   // The same edit frames as the other dialogs of the server.
-  setStyleSheet(QStringLiteral("QLineEdit, QTimeEdit { border: 1px solid #A0A0A0; padding: 1px 3px; background: white; }"
-                               "QLineEdit:focus, QTimeEdit:focus { border-color: #3C6CC0; background: #FFFFCC; }"));
+  setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #A0A0A0; padding: 1px 3px; background: white; }"
+                               "QLineEdit:focus { border-color: #3C6CC0; background: #FFFFCC; }"));
 
   pnlHeader = new QFrame(this);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
@@ -98,7 +98,9 @@ void TfrmBackupSet::edtPathButtonClick() {
   const QString current = edtPath->text();
   const QString start = !current.isEmpty() && QDir(current).exists() ? current : QDir::homePath();
   const QString chosen = folderBrowser(this, QStringLiteral("请选择备份目录"), start);
-  if (!chosen.isEmpty()) edtPath->setText(QDir::toNativeSeparators(chosen));
+  if (chosen.isEmpty()) return;
+  edtPath->setText(chosen);
+  edtPath->setCursorPosition(0);
 }
 
 void TfrmBackupSet::btnSaveClick() {
@@ -125,6 +127,7 @@ void TfrmBackupSet::btnCancelClick() { reject(); }
 bool ShowBackupSettings(QWidget *owner) {
   TfrmBackupSet dialog(owner);
   dialog.edtPath->setText(SysInfo.BackupPath);
+  dialog.edtPath->setCursorPosition(0);
   dialog.edtTime->setTime(SysInfo.BackupTime.time());
   return dialog.exec() == QDialog::Accepted;
 }
