@@ -11,25 +11,12 @@
 
 #include "platform/delphi.h"
 #include "stationhub/sysinfo.h"
+#include "stationhub/ui/widgetparts.h"
 #include "stationhub/vkbasefun.h"
 #include "stationhub/vkdbfun.h"
 
 namespace stationhub {
 namespace {
-
-QFont fontOf(const QString &family, int pixels, bool bold = false) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
-  auto *l = new QLabel(text, parent);
-  l->setObjectName(QLatin1String(name));
-  l->setGeometry(geometry);
-  return l;
-}
 
 QString browseForFolder(QWidget *parent, const QString &title, const QString &start) {
   return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
@@ -41,10 +28,7 @@ TfrmBackupSet::TfrmBackupSet(QWidget *owner) : platform::TfrmBaseDlg(owner, QSiz
   setObjectName(QStringLiteral("frmBackupSet"));
   setWindowTitle(QStringLiteral("自动备份设置"));
   setFixedSize(330, 250);
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  setWhiteBackground(this);
   // The same edit frames as the other dialogs of the server.
   setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #A0A0A0; padding: 1px 3px; background: white; }"
                                "QLineEdit:focus { border-color: #3C6CC0; background: #FFFFCC; }"));
@@ -82,13 +66,9 @@ TfrmBackupSet::TfrmBackupSet(QWidget *owner) : platform::TfrmBaseDlg(owner, QSiz
   lblHint->setFont(fontOf(QStringLiteral("宋体"), 12, true));
   lblHint->setStyleSheet(QStringLiteral("color: blue;"));
 
-  btnSave = new QPushButton(QStringLiteral("确定(&O)"), this);
-  btnSave->setObjectName(QStringLiteral("btnSave"));
-  btnSave->setGeometry(140, 200, 80, 28);
+  btnSave = pushButton(this, "btnSave", QStringLiteral("确定(&O)"), QRect(140, 200, 80, 28));
   btnSave->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnCancel->setGeometry(230, 200, 80, 28);
+  btnCancel = pushButton(this, "btnCancel", QStringLiteral("取消(&C)"), QRect(230, 200, 80, 28));
   connect(btnSave, &QPushButton::clicked, this, &TfrmBackupSet::btnSaveClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmBackupSet::btnCancelClick);
 }

@@ -6,6 +6,7 @@
 
 #include "stationhub/directory/netaccount.h"
 #include "stationhub/sysinfo.h"
+#include "stationhub/ui/widgetparts.h"
 
 namespace stationhub {
 
@@ -13,26 +14,18 @@ TfrmNetAccount::TfrmNetAccount(QWidget *owner) : platform::TfrmBaseDlg(owner, QS
   setObjectName(QStringLiteral("frmNetAccount"));
   setWindowTitle(QStringLiteral("澜岳通账号"));
   setFixedSize(280, 150);
-  lblUser = new QLabel(QStringLiteral("账号"), this);
-  lblUser->setObjectName(QStringLiteral("lblUser"));
-  lblUser->setGeometry(24, 27, 50, 18);
+  lblUser = label(this, "lblUser", QStringLiteral("账号"), QRect(24, 27, 50, 18));
   edtUser = new QLineEdit(this);
   edtUser->setObjectName(QStringLiteral("edtUser"));
   edtUser->setGeometry(80, 24, 170, 24);
-  lblPassword = new QLabel(QStringLiteral("密码"), this);
-  lblPassword->setObjectName(QStringLiteral("lblPassword"));
-  lblPassword->setGeometry(24, 63, 50, 18);
+  lblPassword = label(this, "lblPassword", QStringLiteral("密码"), QRect(24, 63, 50, 18));
   edtPassword = new QLineEdit(this);
   edtPassword->setObjectName(QStringLiteral("edtPassword"));
   edtPassword->setEchoMode(QLineEdit::Password);
   edtPassword->setGeometry(80, 60, 170, 24);
-  btnSave = new QPushButton(QStringLiteral("确定(&O)"), this);
-  btnSave->setObjectName(QStringLiteral("btnSave"));
-  btnSave->setGeometry(90, 106, 76, 28);
+  btnSave = pushButton(this, "btnSave", QStringLiteral("确定(&O)"), QRect(90, 106, 76, 28));
   btnSave->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnCancel->setGeometry(174, 106, 76, 28);
+  btnCancel = pushButton(this, "btnCancel", QStringLiteral("取消(&C)"), QRect(174, 106, 76, 28));
   connect(btnSave, &QPushButton::clicked, this, &TfrmNetAccount::btnSaveClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

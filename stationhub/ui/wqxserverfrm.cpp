@@ -19,6 +19,7 @@
 #include "stationhub/ui/artwork.h"
 #include "stationhub/ui/dbsetfrm.h"
 #include "stationhub/ui/tipfrm.h"
+#include "stationhub/ui/widgetparts.h"
 #include "stationhub/ui/workstationgrid.h"
 #include "stationhub/vkbasefun.h"
 #include "stationhub/vkdbfun.h"
@@ -30,20 +31,6 @@ namespace {
 constexpr char16_t kAutostartName[] = u"澜岳系列远程服务";
 constexpr char kAutostartFile[] = "stationhub";
 constexpr char kAutostartArgument[] = "bb";
-
-QFont fontOf(const QString &family, int pixels, bool bold = false) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
-  auto *l = new QLabel(text, parent);
-  if (name) l->setObjectName(QLatin1String(name));
-  l->setGeometry(geometry);
-  return l;
-}
 
 QString modulesText(int count) { return QStringLiteral("（已连接%1个模块）").arg(count); }
 
@@ -111,10 +98,7 @@ void TfrmWQXServer::buildHeader() {
   pnl1 = new QFrame(this);
   pnl1->setObjectName(QStringLiteral("pnl1"));
   pnl1->setGeometry(0, 0, 449, 129);
-  pnl1->setAutoFillBackground(true);
-  QPalette white = pnl1->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  pnl1->setPalette(white);
+  setWhiteBackground(pnl1);
 
   pnl2 = new QFrame(pnl1);
   pnl2->setObjectName(QStringLiteral("pnl2"));
@@ -159,12 +143,8 @@ void TfrmWQXServer::buildBottom() {
   chkAuto = new QCheckBox(QStringLiteral("系统启动时自动启动本服务"), pnl3);
   chkAuto->setObjectName(QStringLiteral("chkAuto"));
   chkAuto->setGeometry(12, 35, 220, 18);
-  btnMin = new QPushButton(QStringLiteral("最小化"), pnl3);
-  btnMin->setObjectName(QStringLiteral("btnMin"));
-  btnMin->setGeometry(270, 6, 78, 26);
-  btnExit = new QPushButton(QStringLiteral("退出"), pnl3);
-  btnExit->setObjectName(QStringLiteral("btnExit"));
-  btnExit->setGeometry(358, 6, 78, 26);
+  btnMin = pushButton(pnl3, "btnMin", QStringLiteral("最小化"), QRect(270, 6, 78, 26));
+  btnExit = pushButton(pnl3, "btnExit", QStringLiteral("退出"), QRect(358, 6, 78, 26));
   connect(chkAuto, &QCheckBox::clicked, this, &TfrmWQXServer::chkAutoClick);
   connect(btnMin, &QPushButton::clicked, this, &TfrmWQXServer::btnMinClick);
   connect(btnExit, &QPushButton::clicked, this, &TfrmWQXServer::btnExitClick);

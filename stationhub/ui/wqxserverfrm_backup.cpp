@@ -11,6 +11,7 @@
 #include "stationhub/sysinfo.h"
 #include "stationhub/ui/artwork.h"
 #include "stationhub/ui/backupsetfrm.h"
+#include "stationhub/ui/widgetparts.h"
 #include "stationhub/ui/wqxserverfrm.h"
 #include "stationhub/vkbasefun.h"
 #include "stationhub/vkdbfun.h"
@@ -18,19 +19,13 @@
 namespace stationhub {
 
 void TfrmWQXServer::buildBackupControls() {
-  btnAutoBack = new QPushButton(QStringLiteral("自动备份"), pnl3);
-  btnAutoBack->setObjectName(QStringLiteral("btnAutoBack"));
-  btnAutoBack->setGeometry(10, 6, 96, 26);
+  btnAutoBack = pushButton(pnl3, "btnAutoBack", QStringLiteral("自动备份"), QRect(10, 6, 96, 26));
   artwork::showSwitch(btnAutoBack, false);
   pm1 = new QMenu(this);
   pm1->setObjectName(QStringLiteral("pm1"));
-  miStartBack = pm1->addAction(QStringLiteral("启用自动备份"));
-  miStartBack->setObjectName(QStringLiteral("miStartBack"));
-  miStartBack->setEnabled(false);
-  miEndBack = pm1->addAction(QStringLiteral("停止自动备份"));
-  miEndBack->setObjectName(QStringLiteral("miEndBack"));
-  miBackSet = pm1->addAction(QStringLiteral("自动备份设置"));
-  miBackSet->setObjectName(QStringLiteral("miBackSet"));
+  miStartBack = menuItem(pm1, "miStartBack", QStringLiteral("启用自动备份"), false);
+  miEndBack = menuItem(pm1, "miEndBack", QStringLiteral("停止自动备份"));
+  miBackSet = menuItem(pm1, "miBackSet", QStringLiteral("自动备份设置"));
   tmrAutoBack = new QTimer(this);
   tmrAutoBack->setObjectName(QStringLiteral("tmrAutoBack"));
   tmrAutoBack->setInterval(5000);

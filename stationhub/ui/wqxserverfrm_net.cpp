@@ -12,6 +12,7 @@
 #include "stationhub/sysinfo.h"
 #include "stationhub/ui/artwork.h"
 #include "stationhub/ui/netaccountfrm.h"
+#include "stationhub/ui/widgetparts.h"
 #include "stationhub/ui/wqxserverfrm.h"
 #include "stationhub/vkbasefun.h"
 #include "stationhub/vkdbfun.h"
@@ -36,22 +37,15 @@ class WaitCursor {
 }  // namespace
 
 void TfrmWQXServer::buildNetControls() {
-  btnNetUrl = new QPushButton(QStringLiteral("澜岳通"), pnl3);
-  btnNetUrl->setObjectName(QStringLiteral("btnNetUrl"));
-  btnNetUrl->setGeometry(112, 6, 86, 26);
+  btnNetUrl = pushButton(pnl3, "btnNetUrl", QStringLiteral("澜岳通"), QRect(112, 6, 86, 26));
   artwork::showSwitch(btnNetUrl, false);
   btnNetUrl->hide();
   pmNetUrl = new QMenu(this);
   pmNetUrl->setObjectName(QStringLiteral("pmNetUrl"));
-  miStartNet = pmNetUrl->addAction(QStringLiteral("启用澜岳通"));
-  miStartNet->setObjectName(QStringLiteral("miStartNet"));
-  miStartNet->setEnabled(false);
-  miEndNet = pmNetUrl->addAction(QStringLiteral("停用澜岳通"));
-  miEndNet->setObjectName(QStringLiteral("miEndNet"));
-  miSetNet = pmNetUrl->addAction(QStringLiteral("澜岳通账号"));
-  miSetNet->setObjectName(QStringLiteral("miSetNet"));
-  N1 = pmNetUrl->addAction(QStringLiteral("映射本机1433,8071端口"));
-  N1->setObjectName(QStringLiteral("N1"));
+  miStartNet = menuItem(pmNetUrl, "miStartNet", QStringLiteral("启用澜岳通"), false);
+  miEndNet = menuItem(pmNetUrl, "miEndNet", QStringLiteral("停用澜岳通"));
+  miSetNet = menuItem(pmNetUrl, "miSetNet", QStringLiteral("澜岳通账号"));
+  N1 = menuItem(pmNetUrl, "N1", QStringLiteral("映射本机1433,8071端口"));
   tmrNetServer = new QTimer(this);
   tmrNetServer->setObjectName(QStringLiteral("tmrNetServer"));
   tmrNetServer->setInterval(kPollInterval);
