@@ -1,7 +1,6 @@
 #include "scheduledbackup.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdlib>
 #include <stdexcept>

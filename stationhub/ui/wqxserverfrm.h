@@ -152,7 +152,9 @@ class TfrmWQXServer : public QWidget {
   void loadBackupState(const QString &iniFile);
   void loadNetState();
   void setHeaderHeight(int height);
+  DirectoryEndpoints directoryEndpoints() const;
   int netLogin(QString &publicIp);
+  void placeListTitle(int top);  // the list's title and count, on the row of the given top
   void afterPause(int milliseconds, const std::function<void()> &step);
   void addMapping(const QString &description, int port);
 

@@ -75,11 +75,20 @@ void TfrmWQXServer::loadNetState() {
   }
 }
 
+DirectoryEndpoints TfrmWQXServer::directoryEndpoints() const {
+  return options_.directory ? *options_.directory : defaultDirectoryEndpoints();
+}
+
+void TfrmWQXServer::placeListTitle(int top) {
+  lblTitle->move(lblTitle->x(), top);
+  lblMKSL->move(lblMKSL->x(), top);
+}
+
 void TfrmWQXServer::btnNetUrlClick() { dropDown(pmNetUrl, btnNetUrl); }
 
 int TfrmWQXServer::netLogin(QString &publicIp) {
   WaitCursor wait;
-  DirectoryClient client(options_.directory ? *options_.directory : defaultDirectoryEndpoints());
+  DirectoryClient client(directoryEndpoints());
   const int code = client.NetLogin(SysInfo.NetUser, SysInfo.NetPassword, QString(), publicIp);
   if (code != 0) qWarning("online directory login: code %d %s", code, qUtf8Printable(client.lastError()));
   return code;
@@ -103,8 +112,7 @@ void TfrmWQXServer::miStartNetClick() {
       tmrNetServer->start();
       lblIP_Server->setText(ip);
       lblIP_Server->show();
-      lblTitle->move(lblTitle->x(), lblIP2->y());
-      lblMKSL->move(lblMKSL->x(), lblIP2->y());
+      placeListTitle(lblIP2->y());
       FPublicAddress = ip;
       return;
     case -2:
@@ -128,8 +136,7 @@ void TfrmWQXServer::miEndNetClick() {
   lblIP_Server->hide();
   lblIP_Server->clear();
   tmrNetServer->stop();
-  lblTitle->move(lblTitle->x(), lblLocalIP->y());
-  lblMKSL->move(lblMKSL->x(), lblLocalIP->y());
+  placeListTitle(lblLocalIP->y());
   artwork::showSwitch(btnNetUrl, false);
 }
 
@@ -145,7 +152,7 @@ void TfrmWQXServer::tmrNetServerTimer() {
     ~Release() { flag = false; }
   } release{netPollBusy_};
 
-  DirectoryClient client(options_.directory ? *options_.directory : defaultDirectoryEndpoints());
+  DirectoryClient client(directoryEndpoints());
   const QString current = client.fetchPublicAddress(platform::now());
   if (current.isEmpty()) {
     tmrNetServer->setInterval(kPollIntervalAfterSilence);
