@@ -13,8 +13,9 @@ QPixmap headerBackground(const QSize &size);
 QPixmap logo(int size);
 QIcon applicationIcon();
 
-// The on/off picture of a switch button (images 44 off and 45 on of the
-// Windows program's list, kept as the button's "ImageIndex" property).
+// Marks a switch button as off (grey light) or on (green light); the button's
+// "ImageIndex" property keeps the picture's number in the Windows image list,
+// 44 for off and 45 for on.
 void showSwitch(QAbstractButton *button, bool on);
 
 }  // namespace stationhub::artwork
