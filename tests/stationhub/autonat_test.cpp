@@ -152,6 +152,15 @@ TEST_F(PortMapping, ARefusedConnectionFailsTheTaskAndATaskRunningRefusesAnother)
   EXPECT_EQ(outcomes_.value(1), "fail 2");
 }
 
+TEST_F(PortMapping, AnAnswerAfterTheSearchStillUpdatesTheGatewayReadouts) {
+  router_.searchAnswers = {kSearchAnswer, "HTTP/1.1 200 OK\r\nLOCATION: http://127.0.0.1:5555/other/d.xml\r\n\r\n"};
+  EXPECT_EQ(search(), "ok 1");
+  EXPECT_TRUE(waitUntil([&] { return nat_.RouterPort() == 5555; }));
+  EXPECT_EQ(nat_.RouterURL(), "/other/d.xml");
+  EXPECT_EQ(nat_.URLBase(), "http://127.0.0.1:5555/other");
+  EXPECT_EQ(outcomes_.size(), 1) << "the later answer ends no task";
+}
+
 TEST_F(PortMapping, TheTimeoutAcceptsOneToThirtySeconds) {
   for (int refused : {999, 30001}) nat_.setTimeout(refused);
   EXPECT_EQ(nat_.Timeout(), 1000);
