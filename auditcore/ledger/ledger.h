@@ -46,6 +46,17 @@ void ResetAllocations(const QString &dh);
 // ResetAllocations, then AllocateDeposits in mode 0.
 void ReallocateDeposits(const QString &dh);
 
+// Before covering a bill again: balance columns without a value become 0, the
+// bill's provisional rows go, and so do the rows of every bill whose charge or
+// payment no longer exists (see RemoveOrphanLinks).
+void TidyLedger(const QString &dh);
+
+// Deletes the rows of charges and payments that no longer exist. What their
+// allocations had taken is given back first: a deposit's used amounts for a
+// deleted charge, a charge's covered amount (and its list) for a deleted
+// deposit.
+void RemoveOrphanLinks();
+
 // Inner steps, public for their tests.
 
 // Covers one charge from the bill's deposit-type payments in id order. lx 1
@@ -55,8 +66,9 @@ void ReallocateDeposits(const QString &dh);
 QString AllocateCharge(const QString &dh, qint64 zwId, int lx, platform::Money amount, int fx, int jz, bool flag,
                        const QString &zwDate);
 
-// Spreads one charge over the listed payments (a checked list of ids) in id
-// order as direct records; no uncovered row, no YFJE.
+// Spreads an amount of one charge over the listed payments (a checked list of
+// ids) that hold no direct record of that charge yet, in id order, as direct
+// records; no uncovered row, no YFJE.
 void SplitCharge(const QString &dh, const QString &syIds, const QString &zwDate, qint64 zwId, platform::Money amount);
 
 // Whether text is a comma-separated list of whole numbers ("12" or "12,15"),

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
 #include "audit_database.h"
 #include "platform/clock.h"
 
@@ -59,3 +61,6 @@ class LedgerHotel {
 
 // The bill's ledger broken down for the invariants; sums as money text.
 QString sumText(LedgerHotel &hotel, const QString &where);
+
+// Readable texts in the failure messages of the ledger tests.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
