@@ -31,13 +31,13 @@ void recordOnePayment(const QString &dh, const QString &syId) {
        notYetRecorded(q));
 }
 
-// What the direct records of a charge already hold.
+// What the direct records of a charge already hold. Unread, the whole charge
+// would be spread again.
 Money recordedFor(const QString &quotedDh, qint64 zwId) {
-  db::Query &records = dm->qryTemp2;
-  ledger::openRows(records, QStringLiteral("select sum(fkje) as recorded from zwsyb where dh=") + quotedDh +
-                                QStringLiteral(" and zwid=") + QString::number(zwId) +
-                                QStringLiteral(" and lx=1 and fx=1"));
-  return ledger::hasRow(records) ? records.fieldByName(QStringLiteral("recorded")).asMoney() : Money();
+  const db::ResultSet records = ledger::readRequired(
+      QStringLiteral("select sum(fkje) as recorded from zwsyb where dh=") + quotedDh + QStringLiteral(" and zwid=") +
+      QString::number(zwId) + QStringLiteral(" and lx=1 and fx=1"));
+  return records.isEmpty() ? Money() : records.field(0, QStringLiteral("recorded")).asMoney();
 }
 
 // Several payments: each charge naming the list is spread over them. The front

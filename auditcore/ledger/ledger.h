@@ -32,6 +32,8 @@ enum LedgerResult : int {
 //  1: settlement: reset first, then the fk=1 charges; every row of the bill
 //    closed (jz=1); shortfalls written off ("抹零").
 //  4: open charges like 0, but room rent allocated for real (lx 1).
+// A charge covered in full for real gets in zwb.SYIDs every payment that covers
+// it, over all runs, in the order taken; as many as the column holds.
 int AllocateDeposits(const QString &dh, int mode);
 
 // Records charges the front desk marked as paid by the payments in syIds (one id

@@ -2,8 +2,6 @@
 // without a value, the bill's provisional rows, and the rows of charges or
 // payments that no longer exist.
 
-#include <functional>
-
 #include "auditcore/datamodule.h"
 #include "auditcore/ledger/ledger.h"
 #include "auditcore/ledger/ledgersql.h"
@@ -19,16 +17,17 @@ namespace {
 // used amounts and the charge's covered amount.
 const QString kAllocations = QStringLiteral(" from zwsyb where lx=1 and fx=0 and zwid>0 and syid>0 and ");
 
-// Gives back, per key, the sum of the allocations matched by orphanTest, with
-// the update made from key and amount.
-void giveBack(const QString &key, const QString &orphanTest, const std::function<QString(const QString &, const QString &)> &update) {
-  db::Query &links = dm->qryTemp;
-  ledger::openRows(links, QStringLiteral("select ") + key + QStringLiteral(", sum(fkje) as taken") + kAllocations +
-                              orphanTest + QStringLiteral(" group by ") + key);
-  for (; ledger::hasRow(links); links.next()) {
-    const platform::Money taken = links.fieldByName(QStringLiteral("taken")).asMoney();
+// Gives back, per key (syid or zwid), what the allocations matched by
+// orphanTest had taken; update has %1 for the amount and %2 for the key.
+void giveBack(const QString &key, const QString &orphanTest, const QString &update) {
+  // Unread, the amounts would be lost with the rows deleted next.
+  const db::ResultSet links = ledger::readRequired(QStringLiteral("select ") + key +
+                                                   QStringLiteral(", sum(fkje) as taken") + kAllocations + orphanTest +
+                                                   QStringLiteral(" group by ") + key);
+  for (int row = 0; row < links.rowCount(); ++row) {
+    const platform::Money taken = links.field(row, QStringLiteral("taken")).asMoney();
     if (taken.isZero()) continue;
-    exec(update(QString::number(links.fieldByName(key).asInteger()), taken.toString()));
+    exec(update.arg(taken.toString(), QString::number(links.field(row, key).asInteger())));
   }
 }
 
@@ -38,16 +37,11 @@ void RemoveOrphanLinks() {
   const QString chargeGone = QStringLiteral("zwid not in(select id from zwb)");
   const QString paymentGone = QStringLiteral("syid not in(select id from syb)");
   // A deposit that covered a voided charge has that part free again.
-  giveBack(QStringLiteral("syid"), chargeGone, [](const QString &id, const QString &taken) {
-    return QStringLiteral("update syb set YJYE=YJYE-") + taken + QStringLiteral(",YJYE0=YJYE0-") + taken +
-           QStringLiteral(" where id=") + id;
-  });
+  giveBack(QStringLiteral("syid"), chargeGone, QStringLiteral("update syb set YJYE=YJYE-%1,YJYE0=YJYE0-%1 where id=%2"));
   exec(QStringLiteral("delete from zwsyb where ") + chargeGone + QStringLiteral(" and zwid>0"));
   // A charge that a voided deposit covered lacks that part again, and is no
   // longer covered in full.
-  giveBack(QStringLiteral("zwid"), paymentGone, [](const QString &id, const QString &taken) {
-    return QStringLiteral("update zwb set YFJE=YFJE-") + taken + QStringLiteral(",SYIDs='' where id=") + id;
-  });
+  giveBack(QStringLiteral("zwid"), paymentGone, QStringLiteral("update zwb set YFJE=YFJE-%1,SYIDs='' where id=%2"));
   exec(QStringLiteral("delete from zwsyb where ") + paymentGone + QStringLiteral(" and syid>0"));
 }
 
