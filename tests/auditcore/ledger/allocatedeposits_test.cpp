@@ -12,12 +12,6 @@ using namespace auditcore;
 
 namespace {
 
-QStringList texts(const std::vector<const char *> &items) {
-  QStringList out;
-  for (const char *item : items) out << QString::fromUtf8(item);
-  return out;
-}
-
 struct ModeCase {
   const char *name;
   int mode;

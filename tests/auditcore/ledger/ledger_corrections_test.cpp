@@ -42,12 +42,6 @@ Call newPayment(NewPayment payment) {
   return {"new payment", [payment](LedgerHotel &hotel) { hotel.payment(payment); }};
 }
 
-QStringList texts(std::initializer_list<const char *> items) {
-  QStringList out;
-  for (const char *item : items) out << QString::fromUtf8(item);
-  return out;
-}
-
 // Ids 1 to n; rows of n deposits of 1 each covering charge 1.
 QString idsUpTo(int n) {
   QStringList ids;
