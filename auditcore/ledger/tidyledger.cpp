@@ -18,7 +18,8 @@ namespace {
 const QString kAllocations = QStringLiteral(" from zwsyb where lx=1 and fx=0 and zwid>0 and syid>0 and ");
 
 // Gives back, per key (syid or zwid), what the allocations matched by
-// orphanTest had taken; update has %1 for the amount and %2 for the key.
+// orphanTest had taken; update has %1 for the amount and %2 for the key. The
+// amount stands in brackets: a refund's is negative, and "--" opens a comment.
 void giveBack(const QString &key, const QString &orphanTest, const QString &update) {
   // Unread, the amounts would be lost with the rows deleted next.
   const db::ResultSet links = ledger::readRequired(QStringLiteral("select ") + key +
@@ -37,11 +38,11 @@ void RemoveOrphanLinks() {
   const QString chargeGone = QStringLiteral("zwid not in(select id from zwb)");
   const QString paymentGone = QStringLiteral("syid not in(select id from syb)");
   // A deposit that covered a voided charge has that part free again.
-  giveBack(QStringLiteral("syid"), chargeGone, QStringLiteral("update syb set YJYE=YJYE-%1,YJYE0=YJYE0-%1 where id=%2"));
+  giveBack(QStringLiteral("syid"), chargeGone, QStringLiteral("update syb set YJYE=YJYE-(%1),YJYE0=YJYE0-(%1) where id=%2"));
   exec(QStringLiteral("delete from zwsyb where ") + chargeGone + QStringLiteral(" and zwid>0"));
   // A charge that a voided deposit covered lacks that part again, and is no
   // longer covered in full.
-  giveBack(QStringLiteral("zwid"), paymentGone, QStringLiteral("update zwb set YFJE=YFJE-%1,SYIDs='' where id=%2"));
+  giveBack(QStringLiteral("zwid"), paymentGone, QStringLiteral("update zwb set YFJE=YFJE-(%1),SYIDs='' where id=%2"));
   exec(QStringLiteral("delete from zwsyb where ") + paymentGone + QStringLiteral(" and syid>0"));
 }
 

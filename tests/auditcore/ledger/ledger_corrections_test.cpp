@@ -156,6 +156,19 @@ const CorrectionCase kCases[] = {
      texts({"2 1 现金 10 A 1/0/0", "0 1 现金 40 结余 0/0/0"}),
      texts({"10 10"}),
      texts({"", "10 1"})},
+    // The voided charge 1 (70) had taken the refund of -30 and 100 of the
+    // deposit: both are given back whole, and charge 2 takes them in turn.
+    {"VoidedChargeGivesBackARefundToo",
+     [](LedgerHotel &h) {
+       h.payment({.zwlx = "结账退款", .je = "-30", .bz = "R"});
+       h.payment({.je = "100", .bz = "A"});
+       h.charge({.je = "70"});
+       h.charge({.je = "20"});
+     },
+     {coverFromDeposits(0), frontDesk("delete from zwb where id=1"), coverFromDeposits(0)},
+     texts({"2 1 现金 -30 R 1/0/0", "2 2 现金 50 A 1/0/0", "0 2 现金 50 结余 0/0/0"}),
+     texts({"-30 -30", "50 50"}),
+     texts({"", "20 1,2"})},
     // Deposit 1 (30) is voided after it and deposit 2 covered charge 60: the
     // charge lacks 30 again and takes the 20 left on deposit 2; 10 stay open.
     {"VoidedDepositTakesItsCoverBack",
