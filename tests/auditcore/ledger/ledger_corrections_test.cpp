@@ -16,30 +16,27 @@ namespace {
 
 const QString kBill = QStringLiteral("R001");
 
-struct Call {
-  const char *what;
-  std::function<void(LedgerHotel &)> run;
-};
+using Call = std::function<void(LedgerHotel &)>;
 
 // The work of VK_ZWSYB_YJ, VK_ZWSYB_CXFPYJ and VK_ZWSYB_FK on the ledger.
 Call coverFromDeposits(int mode) {
-  return {"cover from deposits", [mode](LedgerHotel &) {
-            TidyLedger(kBill);
-            AllocateDeposits(kBill, mode);
-          }};
+  return [mode](LedgerHotel &) {
+    TidyLedger(kBill);
+    AllocateDeposits(kBill, mode);
+  };
 }
 Call coverAgain() {
-  return {"cover again", [](LedgerHotel &) { ReallocateDeposits(kBill); }};
+  return [](LedgerHotel &) { ReallocateDeposits(kBill); };
 }
 Call recordPaid(const char *list) {
-  return {"record paid charges", [list](LedgerHotel &) { AllocatePayments(kBill, QString::fromLatin1(list), 0); }};
+  return [list](LedgerHotel &) { AllocatePayments(kBill, QString::fromLatin1(list), 0); };
 }
 // What the front desk does between two calls.
 Call frontDesk(const char *sql) {
-  return {"front desk", [sql](LedgerHotel &hotel) { hotel.exec(QString::fromUtf8(sql)); }};
+  return [sql](LedgerHotel &hotel) { hotel.exec(QString::fromUtf8(sql)); };
 }
 Call newPayment(NewPayment payment) {
-  return {"new payment", [payment](LedgerHotel &hotel) { hotel.payment(payment); }};
+  return [payment](LedgerHotel &hotel) { hotel.payment(payment); };
 }
 
 // Ids 1 to n; rows of n deposits of 1 each covering charge 1.
@@ -56,7 +53,7 @@ QStringList onePerDeposit(int n) {
 
 struct CorrectionCase {
   const char *name;
-  std::function<void(LedgerHotel &)> before;
+  Call before;
   std::vector<Call> calls;
   QStringList rows;        // "zwid syid fkfs fkje bz lx/fx/jz"
   QStringList payments;    // "YJYE YJYE0" of payments 1, 2, ...; empty: deleted
@@ -191,7 +188,7 @@ TEST_P(LedgerCorrections, RowsAndBalanceColumnsAfterTheCalls) {
   const auto &[c, dbKind] = GetParam();
   LedgerHotel hotel(dbKind);
   c.before(hotel);
-  for (const Call &call : c.calls) call.run(hotel);
+  for (const Call &call : c.calls) call(hotel);
 
   EXPECT_EQ(hotel.rows(), c.rows);
   for (int i = 0; i < c.payments.size(); ++i) {
