@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "db/backends/embedded_catalog.h"
 #include "db/backends/embedded_schema.h"
 #include "db/core/error.h"
 #include "db/embedded/datetimetext.h"
@@ -156,11 +157,13 @@ void EmbeddedConnection::open() {
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
   handle_ = handle;
+  catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
 }
 
 void EmbeddedConnection::close() {
   if (!handle_) return;
+  catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
 }
@@ -226,9 +229,11 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
 EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Params &params, bool wantRows) {
   requireOpen(sql);
   translate::Translation translation;
+  catalog_->refresh();
   try {
     translation = translate::translate(sql.toStdString(),
-                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql);
+                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
+                                       catalog_.get());
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }
@@ -244,9 +249,11 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
     return outcome;
   }
   if (const auto *alter = std::get_if<translate::AlterColumn>(&translation.action)) {
+    catalog_->forget();
     embedded::alterColumn(handle_, *alter, sql);
     return outcome;
   }
+  if (translation.changesSchema) catalog_->forget();
   const size_t count = translation.statements.size();
   for (size_t i = 0; i < count; ++i) {
     const bool last = i + 1 == count;

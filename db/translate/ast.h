@@ -33,9 +33,11 @@ using QualifiedName = std::vector<Name>;  // [schema.]table or [qualifier.]colum
 // ---- expressions ----------------------------------------------------------
 
 struct Literal {
-  enum class Kind { Number, String, Null };
+  enum class Kind { Number, String, Date, Null };
   Kind kind = Kind::Null;
-  std::string text;  // the number as written, or the string's value (unquoted)
+  // the number as written, the string's value (unquoted), or a Jet #date# as
+  // "yyyy-MM-dd HH:mm:ss"
+  std::string text;
 };
 struct Column {
   QualifiedName parts;

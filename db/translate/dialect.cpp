@@ -47,6 +47,7 @@ void addCommonFunctions(DialectInfo &d) {
 void addTSqlFunctions(DialectInfo &d) {
   auto &f = d.functions;
   f["isnull"] = {FK::Rename, "ifnull", 2, 2, {}};
+  f["avg"] = {FK::Rename, "t_avg", 1, 1, {}};
   f["convert"] = {FK::TypeFirst, "convert", 2, 3, {}};
   f["str"] = {FK::Rename, "str", 1, 3, {}};
   f["len"] = {FK::Rename, "len", 1, 1, {}};

@@ -204,8 +204,9 @@ void deleteFrom(Statement &statement) {
   d->where = make(std::move(in), pos);
 }
 
-void rewriteAll(Statement &statement, const DialectInfo &dialect) {
+void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog) {
   mapFunctions(statement, dialect);
+  applyTypes(statement, dialect, catalog);
   arithmeticToCalls(statement);
   collateComparisons(statement);
   collateComputedKeys(statement);
