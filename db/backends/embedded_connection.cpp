@@ -148,6 +148,11 @@ void EmbeddedConnection::open() {
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
   sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
+  // SQLite's Bloom filter in front of a join's automatic index hashes a text's
+  // bytes, so it drops rows that the TSQL collation would find equal ('ab' and
+  // 'AB  '). The filter is only a speed-up: it goes.
+  constexpr int kBloomFilter = 0x00080000;
+  sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, handle, kBloomFilter);
   sqlite3_extended_result_codes(handle, 1);
   if (embedded::registerRuntime(handle) != SQLITE_OK ||
       sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; select count(*) from sqlite_master;",

@@ -237,6 +237,9 @@ struct CreateTable {
 struct CreateTableAs {  // what SELECT .. INTO becomes
   QualifiedName table;
   SelectPtr query;
+  // SQLite column definitions when the result's columns are all known; the
+  // table is then created with them and filled by the query.
+  std::vector<std::string> columns;
 };
 struct IndexColumn {
   Name name;

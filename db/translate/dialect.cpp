@@ -55,7 +55,7 @@ void addTSqlFunctions(DialectInfo &d) {
   f["substring"] = {FK::Rename, "substring", 3, 3, {}};
   f["replicate"] = {FK::Rename, "replicate", 2, 2, {}};
   f["scope_identity"] = {FK::Rename, "last_insert_rowid", 0, 0, {}};
-  f["ident_current"] = {FK::Rename, "last_insert_rowid", 0, 0, {}};
+  f["ident_current"] = {FK::Rename, "t_ident_current", 1, 1, {}};
 }
 
 void addJetFunctions(DialectInfo &d) {

@@ -18,7 +18,8 @@ namespace db::translate {
 // argument counts throw TranslateError. Also maps T-SQL collation names.
 void mapFunctions(ast::Statement &statement, const DialectInfo &dialect);
 
-// applyTypes (typing.h) runs between mapFunctions and arithmeticToCalls.
+// selectIntoToCreateTable and applyTypes (typing.h) run between mapFunctions
+// and arithmeticToCalls.
 
 // + - * / and Jet & to t_add, t_sub, t_mul, t_div, t_concat calls.
 void arithmeticToCalls(ast::Statement &statement);

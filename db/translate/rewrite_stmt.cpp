@@ -206,12 +206,12 @@ void deleteFrom(Statement &statement) {
 
 void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog) {
   mapFunctions(statement, dialect);
+  selectIntoToCreateTable(statement);
   applyTypes(statement, dialect, catalog);
   arithmeticToCalls(statement);
   collateComparisons(statement);
   collateComputedKeys(statement);
   topToLimit(statement);
-  selectIntoToCreateTable(statement);
   updateFrom(statement);
   deleteFrom(statement);
 }

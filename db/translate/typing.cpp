@@ -1,7 +1,10 @@
 #include "db/translate/typing.h"
 
+#include <algorithm>
+
 #include "db/translate/overloaded.h"
 #include "db/translate/tokenizer.h"
+#include "db/translate/writer.h"
 
 namespace db::translate {
 
@@ -175,7 +178,7 @@ class Typer {
                      for (TableRefPtr &t : n.from) joinConditions(*t, scope);
                      expr(n.where, &scope);
                    },
-                   [&](CreateTableAs &n) { select(*n.query, nullptr, false); },
+                   [&](CreateTableAs &n) { createTableAs(n); },
                    [](auto &) {},
                },
                s.node);
@@ -441,18 +444,19 @@ class Typer {
     if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "convert", target(ta));
   }
 
-  // A comparison that involves a date-time compares instants, unless a date-time
-  // column already brings that collation.
+  // A comparison that involves a date-time compares instants, unless the column
+  // whose collation SQLite takes (the left one first) is a date-time column.
   void collateDateTimes(ExprPtr &a, ExprPtr &b, const Scope *scope) {
     SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
     if (ta.kind != Kind::DateTime && tb.kind != Kind::DateTime) return;
     if (ta.numeric() || tb.numeric() || isCollated(a) || isCollated(b)) return;
-    if ((isBareColumn(a) && ta.kind == Kind::DateTime) || (isBareColumn(b) && tb.kind == Kind::DateTime)) return;
+    if (isBareColumn(a) ? ta.kind == Kind::DateTime : isBareColumn(b) && tb.kind == Kind::DateTime) return;
     if (isNullLiteral(a) || isNullLiteral(b)) return;
     wrapInCollation(b, "TSQLDATE");
   }
 
   void rewriteCall(ExprPtr &e, Call &c, const Scope *scope) {
+    if (c.distinct && c.args.size() == 1) collateItem(c.args[0], typeOf(c.args[0], scope));
     if (!tsql_) return;
     if (c.name == "ifnull" && c.args.size() == 2 && !isNullLiteral(c.args[1])) {
       SqlType t = typeOf(c.args[0], scope);
@@ -480,7 +484,7 @@ class Typer {
   // ---- queries ----
 
   // The columns a query's first core gives: named items and those a * brings.
-  static void addResultColumns(const SelectItem &item, const SqlType &type, const Scope &scope,
+  void addResultColumns(const SelectItem &item, const SqlType &type, const Scope &scope,
                                std::vector<Catalog::Column> &out) {
     const auto *star = std::get_if<Star>(&item.expr->node);
     if (!star) {
@@ -490,6 +494,7 @@ class Typer {
     std::string qualifier = star->qualifier.empty() ? std::string() : lower(star->qualifier.back().text);
     for (const Source &source : scope.sources) {
       if (qualifier.empty() || sourceMatches(source, qualifier)) {
+        if (source.columns.empty()) complete_ = false;
         out.insert(out.end(), source.columns.begin(), source.columns.end());
       }
     }
@@ -541,6 +546,40 @@ class Typer {
   void collateDateTimeKey(ExprPtr &key, const Scope *scope) {
     if (isBareColumn(key) || isCollated(key)) return;
     if (typeOf(key, scope).kind == Kind::DateTime) wrapInCollation(key, "TSQLDATE");
+  }
+
+  // ---- SELECT .. INTO ----
+
+  // SQLite's CREATE TABLE .. AS gives its columns no collation, so the new table
+  // would compare texts by their bytes; it is created with typed, collated
+  // columns instead when every column of the query is known by name.
+  static std::string columnDefinition(const Catalog::Column &c) {
+    std::string declared;
+    switch (c.type.kind) {
+      case Kind::Text: declared = " VARCHAR TEXT COLLATE TSQL"; break;
+      case Kind::DateTime: declared = " DATETIME TEXT COLLATE TSQLDATE"; break;
+      case Kind::Integer: declared = " INT"; break;
+      case Kind::Bit: declared = " BIT INTEGER"; break;
+      case Kind::Money: declared = " MONEY REAL"; break;
+      case Kind::Decimal: declared = " DECIMAL REAL"; break;
+      case Kind::Float: declared = " FLOAT REAL"; break;
+      case Kind::Unknown: declared = " COLLATE TSQL"; break;
+    }
+    return SqlWriter::name(Name{c.name, true}) + declared;
+  }
+
+  void createTableAs(CreateTableAs &n) {
+    std::vector<Catalog::Column> columns = select(*n.query, nullptr, false);
+    if (!complete_) return;
+    std::vector<std::string> definitions;
+    std::vector<std::string> seen;
+    for (const Catalog::Column &c : columns) {
+      std::string key = lower(c.name);
+      if (c.name.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+      seen.push_back(key);
+      definitions.push_back(columnDefinition(c));
+    }
+    n.columns = std::move(definitions);
   }
 
   // ---- storing ----
@@ -618,6 +657,7 @@ class Typer {
 
   bool tsql_;
   const Catalog *catalog_;
+  bool complete_ = true;  // every * of the queries met expanded to known columns
 };
 
 }  // namespace

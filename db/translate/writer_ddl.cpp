@@ -203,6 +203,14 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           [&](const CreateTableAs &s) {
             t.changesSchema = true;
             std::string create = SqlWriter::isTemporary(s.table) ? "CREATE TEMP TABLE " : "CREATE TABLE ";
+            if (!s.columns.empty()) {
+              std::string table = w.tableName(s.table, statement.pos);
+              std::string definitions;
+              for (const std::string &c : s.columns) definitions += (definitions.empty() ? "" : ", ") + c;
+              t.statements.push_back(create + table + " (" + definitions + ")");
+              t.statements.push_back("INSERT INTO " + table + " " + w.select(*s.query));
+              return;
+            }
             t.statements.push_back(create + w.tableName(s.table, statement.pos) + " AS " +
                                    w.select(*s.query));
           },

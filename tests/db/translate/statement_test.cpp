@@ -85,7 +85,9 @@ TEST(TranslateDml, DeleteFromJoinUsesRowids) {
 
 TEST(TranslateDml, SelectIntoCreatesATable) {
   Translation t = translate("select a, b into newt from t where 1=0", T);
-  EXPECT_EQ(t.statements, std::vector<std::string>{"CREATE TABLE newt AS SELECT a, b FROM t WHERE 1 = 0"});
+  // Created with collated columns, which SQLite's CREATE TABLE .. AS would not give.
+  EXPECT_EQ(t.statements, (std::vector<std::string>{"CREATE TABLE newt (\"a\" COLLATE TSQL, \"b\" COLLATE TSQL)",
+                                                    "INSERT INTO newt SELECT a, b FROM t WHERE 1 = 0"}));
   EXPECT_FALSE(t.returnsRows);
   EXPECT_EQ(statementsOf("select * into #tmp from t", T),
             std::vector<std::string>{"CREATE TEMP TABLE \"#tmp\" AS SELECT * FROM t"});
