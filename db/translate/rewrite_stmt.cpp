@@ -204,13 +204,14 @@ void deleteFrom(Statement &statement) {
   d->where = make(std::move(in), pos);
 }
 
-void rewriteAll(Statement &statement, const DialectInfo &dialect) {
+void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog) {
   mapFunctions(statement, dialect);
+  selectIntoToCreateTable(statement);
+  applyTypes(statement, dialect, catalog);
   arithmeticToCalls(statement);
   collateComparisons(statement);
   collateComputedKeys(statement);
   topToLimit(statement);
-  selectIntoToCreateTable(statement);
   updateFrom(statement);
   deleteFrom(statement);
 }

@@ -41,8 +41,13 @@ struct Translation {
   std::vector<std::string> statements;
   Action action;               // set instead of statements for engine work
   bool returnsRows = false;    // a SELECT (the last statement gives the rows)
+  bool changesSchema = false;  // DDL: what a catalog knew of the tables may be stale
 };
 
-Translation translate(std::string_view sql, Dialect dialect);
+class Catalog;  // typing.h
+
+// With a catalog, the columns' declared types decide the conversions SQL Server
+// makes by type (see typing.h); without one, literals and conversions alone do.
+Translation translate(std::string_view sql, Dialect dialect, const Catalog *catalog = nullptr);
 
 }  // namespace db::translate
