@@ -18,6 +18,41 @@ bool createTable(const QString &table, const QString &columns) {
   return true;
 }
 
+bool indexExists(const QString &index) {
+  const QString name = QuotedStr(index);
+  // Only the embedded engine and SQL Server can list indexes; an Access file
+  // gets its index together with its table.
+  if (dm->connection()->settings().isEmbedded()) {
+    return !dm->connection()->select(QStringLiteral("select name from sqlite_master where type='index' and name=") + name).isEmpty();
+  }
+  if (isAccess()) return true;
+  return !dm->connection()->select(QStringLiteral("select name from sysindexes where name=") + name).isEmpty();
+}
+
+// An index that speeds a read of the night audit and changes no result: made
+// when missing, checked on its own so that an upgrade cut short completes it.
+void createLookupIndex(const QString &index, const QString &table, const QString &columns) {
+  if (indexExists(index)) return;
+  dm->ExecSql(QStringLiteral("create index ") + index + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
+              QLatin1Char(')'));
+}
+
+// The month and year figures of the income report and the room analysis read
+// a range of days; these indexes hold every column those reads touch, so the
+// rows of the range are read from the index alone. The front desk's tables are
+// read by time within the business day.
+void createLookupIndexes() {
+  createLookupIndex(QStringLiteral("IX_Rep_KF_FK_item"), QStringLiteral("Rep_KF_FK"),
+                    QStringLiteral("xmlb, iFlag, idate, je"));
+  createLookupIndex(QStringLiteral("IX_Rep_KF_YY_period"), QStringLiteral("Rep_KF_YY"),
+                    QStringLiteral("iFlag, idate, dh, jffs, lx, fh, fz, isGZ"));
+  createLookupIndex(QStringLiteral("IX_zwb_rzrq"), QStringLiteral("zwb"), QStringLiteral("rzrq"));
+  createLookupIndex(QStringLiteral("IX_syb_zfsj"), QStringLiteral("syb"), QStringLiteral("zfsj"));
+  createLookupIndex(QStringLiteral("IX_syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));
+  createLookupIndex(QStringLiteral("IX_rzmx_JZDate"), QStringLiteral("rzmx"), QStringLiteral("JZDate"));
+  createLookupIndex(QStringLiteral("IX_syslog_sj"), QStringLiteral("syslog"), QStringLiteral("sj"));
+}
+
 // The night audit reads these tables by day and bill; without an index every
 // read scans all the history the tables hold.
 void createDayIndex(const QString &table, const QString &columns) {
@@ -123,6 +158,7 @@ void UpgradeReportSchema() {
             {QStringLiteral("alter table rzmx add samefh int"), QStringLiteral("update rzmx set samefh=0")});
   addColumn(QStringLiteral("jjb"), QStringLiteral("AutoSJJE"),
             {QStringLiteral("alter table jjb add AutoSJJE money,SJSJJE money,BYJE money")});
+  createLookupIndexes();
 }
 
 }  // namespace auditcore
