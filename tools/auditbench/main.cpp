@@ -2,11 +2,11 @@
 //
 //   auditbench --folder DIR --rooms N --history DAYS [--top K]
 //
-// Makes (once) a hotel of N rooms with DAYS business days of history in
-// DIR/bench-N-DAYS.db, audits the day before the last one untimed (its report
-// rows are what the last day carries forward), then audits the last day and
-// prints its time, the number of statements, and the statement shapes (literals
-// taken out) that the time goes to.
+// Keeps (making it once) a hotel of N rooms with DAYS business days of
+// front-desk history whose report tables hold every earlier day as audited,
+// then audits the last day on a fresh copy and prints its time, the number of
+// statements, and per statement form (literals taken out) the count and share
+// of the time.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +24,7 @@
 #include "auditcore/sysinfo.h"
 #include "db/core/error.h"
 #include "platform/commandline.h"
-#include "tools/hotelgen/hotelgen.h"
+#include "tools/auditbench/benchhotel.h"
 
 namespace {
 
@@ -41,14 +41,6 @@ QString shapeOf(const QString &sql) {
   shape.replace(text, QStringLiteral("?"));
   shape.replace(number, QStringLiteral("#"));
   return shape;
-}
-
-db::ConnectionSettings settingsFor(const QString &folder, const QString &name) {
-  db::ConnectionSettings settings;
-  settings.server = QStringLiteral("sqlite:") + folder;
-  settings.database = name;
-  settings.createIfMissing = true;
-  return settings;
 }
 
 constexpr const char *kUsage = "usage: auditbench --folder DIR --rooms N --history DAYS [--top K]\n";
@@ -88,39 +80,31 @@ int main(int argc, char *argv[]) {
     return usageError(QStringLiteral("--folder, --rooms and --history are required"));
   }
 
-  const QDate start(2024, 1, 1);
-  const QString name = QStringLiteral("bench-%1-%2").arg(rooms).arg(history);
+  const auditbench::BenchHotel hotel{folder, rooms, history};
   try {
+    auditbench::prepareKept(hotel);
+    if (!auditbench::freshRunCopy(hotel, problem)) {
+      std::fprintf(stderr, "auditbench: %s\n", qPrintable(problem));
+      return 1;
+    }
     auditcore::DataModuleScope scope;
     auditcore::Tdm &dm = scope.module();
-    const bool made = QFileInfo::exists(folder + QLatin1Char('/') + name + QStringLiteral(".db"));
-    dm.setConnection(db::Connection::create(settingsFor(folder, name)));
+    db::ConnectionSettings settings;
+    settings.server = QStringLiteral("sqlite:") + QFileInfo(folder).absoluteFilePath();
+    settings.database = hotel.runName();
+    dm.setConnection(db::Connection::create(settings));
     dm.adoConn->open();
-    if (!made) {
-      QElapsedTimer timer;
-      timer.start();
-      hotelgen::loadSchema(*dm.adoConn, hotelgen::defaultSchemaFile());
-      hotelgen::Options options;
-      options.rooms = rooms;
-      options.days = history;
-      options.start = start;
-      const hotelgen::Counts counts = hotelgen::generate(*dm.adoConn, options);
-      std::printf("generated %d bills, %d charges, %d payments in %.1f s\n", counts.bills, counts.charges,
-                  counts.payments, static_cast<double>(timer.elapsed()) / 1000.0);
-    }
     auditcore::SysInfo.DbKind = 1;
     auditcore::SysInfo.UserName = QStringLiteral("bench");
     auditcore::UpgradeReportSchema();
     auditcore::LoadAuditTime();
 
-    const QString last = start.addDays(history - 1).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString before = start.addDays(history - 2).toString(QStringLiteral("yyyy-MM-dd"));
-    auditcore::RunNightAudit(before, auditcore::NightAuditSteps::WithLastAuditTime);
-
+    const QString last = hotel.lastDay().toString(QStringLiteral("yyyy-MM-dd"));
     std::map<QString, Shape> shapes;
-    qint64 statements = 0;
+    qint64 statements = 0, statementNanoseconds = 0;
     dm.adoConn->setStatementObserver([&](const QString &sql, qint64 nanoseconds) {
       ++statements;
+      statementNanoseconds += nanoseconds;
       Shape &shape = shapes[shapeOf(sql)];
       ++shape.count;
       shape.nanoseconds += nanoseconds;
@@ -128,17 +112,21 @@ int main(int argc, char *argv[]) {
     QElapsedTimer timer;
     timer.start();
     auditcore::RunNightAudit(last, auditcore::NightAuditSteps::WithLastAuditTime);
-    const qint64 elapsed = timer.elapsed();
+    const qint64 elapsed = timer.nsecsElapsed();
     dm.adoConn->setStatementObserver({});
 
-    std::printf("%d rooms, %d days of history: night audit of %s in %.3f s, %lld statements\n", rooms, history,
-                qPrintable(last), static_cast<double>(elapsed) / 1000.0, static_cast<long long>(statements));
+    const double seconds = static_cast<double>(elapsed) / 1e9;
+    std::printf("%d rooms, %d days of history: night audit of %s in %.3f s, %lld statements of %zu forms "
+                "(%.1f%% of the time in statements)\n",
+                rooms, history, qPrintable(last), seconds, static_cast<long long>(statements), shapes.size(),
+                100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
     std::vector<std::pair<QString, Shape>> ranked(shapes.begin(), shapes.end());
     std::sort(ranked.begin(), ranked.end(),
               [](const auto &a, const auto &b) { return a.second.nanoseconds > b.second.nanoseconds; });
     for (int i = 0; i < top && i < static_cast<int>(ranked.size()); ++i) {
       const auto &[shape, figures] = ranked[static_cast<size_t>(i)];
-      std::printf("  %7.3f s %6lld x  %s\n", static_cast<double>(figures.nanoseconds) / 1e9,
+      std::printf("  %7.3f s %5.1f%% %6lld x  %s\n", static_cast<double>(figures.nanoseconds) / 1e9,
+                  100.0 * static_cast<double>(figures.nanoseconds) / static_cast<double>(elapsed),
                   static_cast<long long>(figures.count), qPrintable(shape.left(150)));
     }
   } catch (const db::Error &e) {
