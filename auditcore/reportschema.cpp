@@ -31,8 +31,9 @@ bool indexExists(const QString &index) {
 
 // An index that speeds a read of the night audit and changes no result: made
 // when missing, checked on its own so that an upgrade cut short completes it.
+// A table the front desk lacks is left to the step that reads it to report.
 void createLookupIndex(const QString &index, const QString &table, const QString &columns) {
-  if (indexExists(index)) return;
+  if (!dm->TableExists(table) || indexExists(index)) return;
   dm->ExecSql(QStringLiteral("create index ") + index + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
               QLatin1Char(')'));
 }

@@ -91,10 +91,33 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
   }
 }
 
+// A kept statement is reset for its next use; any other is finalized.
 struct StatementGuard {
   sqlite3_stmt *statement = nullptr;
-  ~StatementGuard() { sqlite3_finalize(statement); }
+  bool kept = false;
+  ~StatementGuard() {
+    if (!kept) {
+      sqlite3_finalize(statement);
+    } else if (statement) {
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+    }
+  }
 };
+
+// More distinct statements than an audit day has; past this they are prepared afresh.
+constexpr size_t kMaxPrepared = 1000;
+
+int bindLiteral(sqlite3_stmt *statement, const translate::BoundLiteral &literal) {
+  const int index = literal.index + 1;
+  if (index > sqlite3_bind_parameter_count(statement)) return SQLITE_OK;
+  if (!literal.isText && literal.value.find('.') == std::string::npos) {
+    return sqlite3_bind_int64(statement, index, std::stoll(literal.value));
+  }
+  // Texts, and decimals that the statement casts to REAL as SQLite reads them.
+  return sqlite3_bind_text(statement, index, literal.value.data(), static_cast<int>(literal.value.size()),
+                           SQLITE_TRANSIENT);
+}
 
 }  // namespace
 
@@ -166,8 +189,15 @@ void EmbeddedConnection::openConnection() {
   file_ = file;
 }
 
+void EmbeddedConnection::dropPrepared() {
+  for (auto &[text, statement] : prepared_) sqlite3_finalize(statement);
+  prepared_.clear();
+}
+
 void EmbeddedConnection::close() {
   if (!handle_) return;
+  dropPrepared();
+  forms_.clear();
   catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
@@ -195,14 +225,30 @@ void EmbeddedConnection::fail(const QString &sql) {
   throw Error(message, sql, lost);
 }
 
-void EmbeddedConnection::runNative(const std::string &sql, const Params &params, Outcome *outcome, bool wantRows,
-                                   const QString &original) {
-  StatementGuard guard;
-  const char *tail = nullptr;
-  if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &guard.statement, &tail) != SQLITE_OK) {
+sqlite3_stmt *EmbeddedConnection::prepare(const std::string &sql, bool keep, const QString &original) {
+  if (keep) {
+    if (auto found = prepared_.find(sql); found != prepared_.end()) return found->second;
+  }
+  sqlite3_stmt *statement = nullptr;
+  if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
     fail(original);
   }
+  if (keep && statement) {
+    if (prepared_.size() >= kMaxPrepared) dropPrepared();
+    prepared_.emplace(sql, statement);
+  }
+  return statement;
+}
+
+void EmbeddedConnection::runNative(const std::string &sql, const Params &params, const translate::FormTranslation &form,
+                                   Outcome *outcome, bool wantRows, const QString &original) {
+  StatementGuard guard;
+  guard.kept = form.reusable;
+  guard.statement = prepare(sql, form.reusable, original);
   if (!guard.statement) return;
+  for (const translate::BoundLiteral &literal : form.literals) {
+    if (bindLiteral(guard.statement, literal) != SQLITE_OK) fail(original);
+  }
   for (const auto &[name, value] : params) {
     const int index = sqlite3_bind_parameter_index(guard.statement, (QLatin1Char(':') + name).toUtf8().constData());
     if (index > 0 && bindValue(guard.statement, index, value) != SQLITE_OK) fail(original);
@@ -233,15 +279,19 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
 
 EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Params &params, bool wantRows) {
   requireOpen(sql);
-  translate::Translation translation;
+  translate::FormTranslation form;
   catalog_->refresh();
+  if (catalog_->generation() != formsGeneration_) {
+    forms_.clear();
+    formsGeneration_ = catalog_->generation();
+  }
   try {
-    translation = translate::translate(sql.toStdString(),
-                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
-                                       catalog_.get());
+    form = forms_.translate(sql.toStdString(),
+                            dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql, catalog_.get());
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }
+  const translate::Translation &translation = *form.translation;
   Outcome outcome;
   if (const auto *backup = std::get_if<translate::BackupDatabase>(&translation.action)) {
     if (inTransaction()) throw Error(QStringLiteral("Cannot perform a backup or restore operation within a transaction."), sql);
@@ -262,7 +312,7 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
   const size_t count = translation.statements.size();
   for (size_t i = 0; i < count; ++i) {
     const bool last = i + 1 == count;
-    runNative(translation.statements[i], params, &outcome, wantRows && last, sql);
+    runNative(translation.statements[i], params, form, &outcome, wantRows && last, sql);
   }
   return outcome;
 }
