@@ -7,7 +7,9 @@
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace db::embedded {
@@ -136,6 +138,16 @@ UCollator *pinyinCollator() {
   return holder.collator;
 }
 
+// Between ASCII letters and digits alone the collator orders as the case-folded
+// bytes do (digits first), so the common comparison of codes and bill numbers
+// need not ask it.
+bool isAsciiAlphanumeric(std::string_view text) {
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
 // Equal when equal without case and trailing blanks; otherwise in pinyin order,
 // texts the collator cannot tell apart in code-point order of their folded forms,
 // so that the order is total and agrees with the equality.
@@ -144,6 +156,7 @@ int compareText(std::string_view a, std::string_view b) {
   b = withoutTrailingBlanks(b);
   const int folded = compareFolded(a, b);
   if (folded == 0) return 0;
+  if (isAsciiAlphanumeric(a) && isAsciiAlphanumeric(b)) return folded;
   if (UCollator *collator = pinyinCollator()) {
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult order = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
@@ -169,7 +182,28 @@ void makeKey(std::string_view text, SortKey &key) {
   key.text = text;
 }
 
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" with a digit in every other place: the
+// form the engine stores date-times in and the system writes days in.
+bool hasStoredLayout(std::string_view t) {
+  if (t.size() != 10 && t.size() != 19) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char expected = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '0';
+    if (expected == '0' ? (t[i] < '0' || t[i] > '9') : t[i] != expected) return false;
+  }
+  return true;
+}
+
 int compareDateTimes(std::string_view a, std::string_view b) {
+  // Two texts of that layout that differ in their common part are ordered by
+  // their bytes, whether both read as date-times (the fields are fixed-width,
+  // most significant first) or not (then they compare as texts, which for
+  // digits and the same separators at the same places is the byte order too).
+  // A day against the same day with a time, or equal texts, take the full way.
+  if (hasStoredLayout(a) && hasStoredLayout(b)) {
+    const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (prefix != 0) return prefix < 0 ? -1 : 1;
+    if (a.size() == b.size()) return 0;
+  }
   SortKey keyA, keyB;
   makeKey(a, keyA);
   makeKey(b, keyB);
