@@ -198,6 +198,16 @@ void EmbeddedConnection::dropPrepared() {
 }
 
 void EmbeddedConnection::close() {
+  // Statistics of the tables this connection read, for the query planner of
+  // the next one: with them it drives a join from the index that narrows it
+  // most. Only a speed-up: a busy or read-only file keeps the old ones.
+  if (handle_ && !inTransaction()) {
+    sqlite3_exec(handle_, "PRAGMA analysis_limit=400; PRAGMA optimize;", nullptr, nullptr, nullptr);
+  }
+  drop();
+}
+
+void EmbeddedConnection::drop() {
   if (!handle_) return;
   dropPrepared();
   forms_.clear();
@@ -212,7 +222,7 @@ void EmbeddedConnection::requireOpen(const QString &sql) {
   if (!handle_) throw Error(QStringLiteral("Connection is closed"), sql);
   // The database file is the server: when it has gone, so has the connection.
   if (!QFileInfo::exists(file_)) {
-    close();
+    drop();
     throw Error(QStringLiteral("Communication link failure: the database \"%1\" is no longer reachable")
                     .arg(settings().database),
                 sql, true);
@@ -224,7 +234,7 @@ void EmbeddedConnection::fail(const QString &sql) {
   QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
   if (code == SQLITE_CONSTRAINT_CHECK && message.contains(QLatin1String("t_fits"))) message = kTruncated;
   const bool lost = (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
-  if (lost) close();
+  if (lost) drop();
   throw Error(message, sql, lost);
 }
 

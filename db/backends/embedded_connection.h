@@ -49,6 +49,8 @@ class EmbeddedConnection final : public Connection {
                  bool wantRows, const QString &original);
   sqlite3_stmt *prepare(const std::string &sql, bool keep, const QString &original);
   void dropPrepared();
+  // Closes without a further statement, as when the file has gone or failed.
+  void drop();
 
   sqlite3 *handle_ = nullptr;
   std::unique_ptr<embedded::EmbeddedCatalog> catalog_;
