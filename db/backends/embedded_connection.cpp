@@ -334,7 +334,7 @@ int EmbeddedConnection::execute(const QString &sql, const Params &params) {
   QElapsedTimer timer;
   timer.start();
   const int changes = run(sql, params, false).changes;
-  observe(sql, timer.nsecsElapsed());
+  observe(sql, params, timer.nsecsElapsed());
   return changes;
 }
 
@@ -342,7 +342,7 @@ ResultSet EmbeddedConnection::select(const QString &sql, const Params &params) {
   QElapsedTimer timer;
   timer.start();
   ResultSet rows = run(sql, params, true).rows;
-  observe(sql, timer.nsecsElapsed());
+  observe(sql, params, timer.nsecsElapsed());
   return rows;
 }
 

@@ -66,6 +66,8 @@ void copyReportRows(db::Connection &connection, const QDate &first, const QDate 
 
 QString BenchHotel::keptName() const { return QStringLiteral("bench-%1-%2").arg(rooms).arg(days); }
 QString BenchHotel::runName() const { return keptName() + QStringLiteral("-run"); }
+QString BenchHotel::floorName() const { return keptName() + QStringLiteral("-floor"); }
+QString BenchHotel::fileOf(const QString &name) const { return auditbench::fileOf(folder, name); }
 
 void prepareKept(const BenchHotel &hotel) {
   const QString name = hotel.keptName();
@@ -102,8 +104,8 @@ void prepareKept(const BenchHotel &hotel) {
               static_cast<double>(timer.elapsed()) / 1000.0);
 }
 
-bool freshRunCopy(const BenchHotel &hotel, QString &problem) {
-  const QString run = fileOf(hotel.folder, hotel.runName());
+bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem) {
+  const QString run = fileOf(hotel.folder, name);
   for (const char *suffix : kSuffixes) QFile::remove(run + QLatin1String(suffix));
   if (QFile::copy(fileOf(hotel.folder, hotel.keptName()), run)) return true;
   problem = QStringLiteral("cannot copy the kept database to %1").arg(run);

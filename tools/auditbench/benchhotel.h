@@ -16,9 +16,12 @@ struct BenchHotel {
   QDate start = QDate(2024, 1, 1);
 
   QDate lastDay() const { return start.addDays(days - 1); }
-  // The kept database, and the copy a timed run works on.
+  // The kept database, the copy a timed run works on and the copy the floor
+  // works on.
   QString keptName() const;
   QString runName() const;
+  QString floorName() const;
+  QString fileOf(const QString &name) const;
 };
 
 // Makes the kept database unless it exists: generates the hotel, upgrades its
@@ -26,8 +29,8 @@ struct BenchHotel {
 // report rows like that day's. Prints what it did. Throws db::Error.
 void prepareKept(const BenchHotel &hotel);
 
-// Replaces the run copy with the kept database; false with the reason when the
-// files cannot be copied.
-bool freshRunCopy(const BenchHotel &hotel, QString &problem);
+// Replaces the copy of that name with the kept database; false with the reason
+// when the files cannot be copied.
+bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem);
 
 }  // namespace auditbench
