@@ -6,11 +6,14 @@
 namespace auditlib {
 namespace {
 
-// " and COLUMN like '%value%'", or nothing for a blank value.
+// " and COLUMN like '%value%'", or nothing for a blank value. "|" separates
+// the report's slots, so a typed one would move text into the next slot; it
+// matches as any one character instead.
 QString contains(const QString &column, const QString &value) {
   const QString trimmed = value.trimmed();
   if (trimmed.isEmpty()) return {};
-  return QStringLiteral(" and ") + column + QStringLiteral(" like ") + auditcore::QuotedLikeContains(trimmed);
+  return QStringLiteral(" and ") + column + QStringLiteral(" like ") +
+         auditcore::QuotedLikeContains(trimmed).replace(QLatin1Char('|'), QLatin1Char('_'));
 }
 
 }  // namespace
