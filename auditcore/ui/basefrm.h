@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/basedlg.h"
 
 namespace auditcore {
 
-// The empty dialog the report dialogs derive from: dialog border, caption
-// "报表分类", 538 × 396, centred on its owner.
-class TfrmBase : public QDialog {
+// The empty dialog the report dialogs derive from: caption "报表分类",
+// 538 × 396, light blue, centred on its owner.
+class TfrmBase : public platform::TfrmBaseDlg {
   Q_OBJECT
 
  public:
   explicit TfrmBase(QWidget *owner = nullptr);
-
- protected:
-  void showEvent(QShowEvent *event) override;
 };
 
 }  // namespace auditcore

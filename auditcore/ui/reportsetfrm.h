@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QWidget>
-
 #include "auditcore/grid/griddataset.h"
 #include "auditcore/ui/basefrm.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QWidget;
 
 namespace auditcore {
 
 class DBGridEh;
 
 // Column settings of one configured report: the width and the shown flag of
-// each of its columns, written back to the report's column rows.
+// each of its columns, edited in place in the report's column rows.
 class TfrmReportSet : public TfrmBase {
   Q_OBJECT
 
@@ -36,9 +36,15 @@ class TfrmReportSet : public TfrmBase {
   void FormShow();
   void btnOKClick();
   void btnCancelClick();
+  // Esc and the close box act as the cancel button.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent *event) override;
+
+ private:
+  // Writes the row being edited; an error is shown and the window stays.
+  bool postEdits();
 };
 
 }  // namespace auditcore
