@@ -230,4 +230,6 @@ QString FormatFloat(const QString &pattern, double value) {
   return negative ? QLatin1Char('-') + text : text;
 }
 
+QString FormatCurr(const QString &pattern, Money value) { return FormatFloat(pattern, value.toDouble()); }
+
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "platform/money.h"
+
 // Conversions that behave as the Delphi runtime's do, for the texts the hotel's
 // settings and system parameters hold.
 namespace platform {
@@ -41,5 +43,7 @@ QString FloatToStr(double value);
 // FormatFloat for the patterns "0", "0.0", "0.00" ... and "#,##0.00": digits
 // after the point rounded half away from zero, a leading minus.
 QString FormatFloat(const QString &pattern, double value);
+// FormatCurr: the same patterns for a money value.
+QString FormatCurr(const QString &pattern, Money value);
 
 }  // namespace platform
