@@ -52,9 +52,9 @@ struct HandInFigures {
 HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &shiftEnd);
 
 // The hand-in tab at `now`, after loading the night-audit time and the report
-// view from the system parameters. Throws db::Error when the night-audit time
-// is not set or a sum cannot be read.
-HandInFigures LoadHandInFigures(const QDateTime &now);
+// view from the system parameters; nothing (after the message) when the
+// night-audit time is not set. A sum that cannot be read throws db::Error.
+std::optional<HandInFigures> LoadHandInFigures(const QDateTime &now);
 
 // The last night-audit boundary before the minute of `moment` (a boundary
 // equal to that minute belongs to the day before). `auditTime` is "H:mm".

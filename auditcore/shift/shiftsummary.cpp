@@ -292,7 +292,7 @@ MethodFigure DailyReportMethodAmount(const QString &between, const QString &meth
   MethodFigure figure;
   const QString chargeWindow = ChargeDateColumn + QLatin1Char(' ') + between;
   QString houseAndAccounts;
-  if (method.trimmed() != QLatin1String("抹零")) {
+  if (method.trimmed() != QStringLiteral("抹零")) {
     houseAndAccounts = QStringLiteral("select sum(zje)as zzje from( select sum(je)as zje from zwb where dh='Z00001' and ") +
                        chargeWindow + QStringLiteral(" and fkfs=") + QuotedStr(method) +
                        QStringLiteral(" Union All  select sum(je) as zje from syb a where zwlx in('会员充值','挂账结算') and zfsj ") +
