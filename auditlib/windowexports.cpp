@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "auditlib/application.h"
+#include "auditlib/checkinreport.h"
+#include "auditlib/ui/kxtfrm.h"
 #include "auditlib/ui/roomcheckfrm.h"
 #include "auditlib/ui/roomchecksgfrm.h"
 
@@ -28,6 +30,15 @@ int32_t showNightAuditWindow() {
 int32_t showManualNightAuditWindow() {
   requireWindows();
   TFrmRoomCheckSG window;
+  window.exec();
+  return 0;
+}
+
+int32_t showCheckInReportWindow(const QString &reportName) {
+  if (reportName != kCheckInReportName) return -2;
+  requireWindows();
+  TfrmKXT window;
+  window.showMaximized();
   window.exec();
   return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 // The work of the window exports, run inside their frame: each shows its
@@ -8,5 +10,7 @@ namespace auditlib {
 
 int32_t showNightAuditWindow();
 int32_t showManualNightAuditWindow();
+// -2 without a window for any report but the check-in report.
+int32_t showCheckInReportWindow(const QString &reportName);
 
 }  // namespace auditlib

@@ -56,6 +56,8 @@ TEST(AuditHost, WindowExportsReturnOnceTheirWindowIsClosed) {
   } const cases[] = {
       {{"ShowVKRoomCheck", "1", "张三"}, "-1"},
       {{"SGRoomCheck", "1", "张三"}, "0"},
+      {{"VK_KTXBB", "1", "开房续住撤单报表"}, "0"},
+      {{"VK_KTXBB", "1", "营业日报表"}, "-2"},
   };
   for (const Case &c : cases) {
     const HostRun run = runHost(hotel, QStringList{"--close-windows", "200"} + c.arguments);
