@@ -38,7 +38,6 @@ int32_t showCheckInReportWindow(const QString &reportName) {
   if (reportName != kCheckInReportName) return -2;
   requireWindows();
   TfrmKXT window;
-  window.showMaximized();
   window.exec();
   return 0;
 }
