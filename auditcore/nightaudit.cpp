@@ -1,6 +1,7 @@
 #include "nightaudit.h"
 
 #include "auditcore/datamodule.h"
+#include "auditcore/publicsys.h"
 #include "auditcore/report/dayreports.h"
 #include "auditcore/sysparam.h"
 #include "db/core/error.h"
@@ -8,22 +9,43 @@
 #include "platform/delphi.h"
 
 namespace auditcore {
+namespace {
+
+void requireConnection() {
+  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
+}
+
+void clearDayReports(const QString &day) {
+  for (const char *table : {"Rep_KF_YY", "Rep_KF_FK", "Rep_KF_YYSR", "Rep_KF_FWFX"}) {
+    dm->ExecSql(QStringLiteral("delete from %1 where idate=").arg(QLatin1String(table)) + QuoteDateText(day));
+  }
+}
+
+}  // namespace
 
 void RunNightAudit(const QString &day, NightAuditSteps steps) {
-  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
+  NightAuditOptions options;
+  options.logRemark = QStringLiteral("夜审, 营业日：") + day;
+  if (steps == NightAuditSteps::WithLastAuditTime) options.lastAuditTime = [] { return platform::now(); };
+  RunNightAudit(day, options);
+}
+
+void RunNightAudit(const QString &day, const NightAuditOptions &options) {
+  requireConnection();
   db::Transaction transaction(*dm->adoConn);
   const QString next = platform::StrToDateTime(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+  if (options.clearDayFirst) clearDayReports(day);
   CreateDayReports(day);
   SetSysParam(QStringLiteral("CurrYYR"), next);
-  dm->WriteSysLog(QStringLiteral("夜审"), QStringLiteral("夜审, 营业日：") + day);
-  if (steps == NightAuditSteps::WithLastAuditTime) {
-    SetSysParam(QStringLiteral("LastYSSJ"), platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), platform::now()));
+  dm->WriteSysLog(QStringLiteral("夜审"), options.logRemark);
+  if (options.lastAuditTime) {
+    SetSysParam(QStringLiteral("LastYSSJ"), platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), options.lastAuditTime()));
   }
   transaction.commit();
 }
 
 void RebuildDayReports(const QString &day) {
-  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
+  requireConnection();
   db::Transaction transaction(*dm->adoConn);
   CreateDayReports(day);
   transaction.commit();

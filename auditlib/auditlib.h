@@ -14,7 +14,9 @@ extern "C" {
 #define AUDITLIB_API __attribute__((visibility("default")))
 #define AUDITLIB_ERROR_RAISED (-1000)
 
+AUDITLIB_API int32_t ShowVKRoomCheck(int32_t DbKind, const char *Operator);
 AUDITLIB_API int32_t AutoRoomCheck(int32_t DbKind, const char *Operator);
+AUDITLIB_API int32_t SGRoomCheck(int32_t DbKind, const char *Operator);
 AUDITLIB_API int32_t DayRoomCheck(int32_t DbKind, const char *Date, const char *Operator);
 AUDITLIB_API int32_t DayRoomCheckEx(int32_t DbKind, const char *Date, const char *Operator);
 AUDITLIB_API int32_t RoomDataChanged(int32_t DbKind, const char *Date);

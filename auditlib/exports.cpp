@@ -18,6 +18,7 @@
 #include "auditlib/daydatachanged.h"
 #include "auditlib/frame.h"
 #include "auditlib/ledgerexports.h"
+#include "auditlib/windowexports.h"
 #include "db/core/error.h"
 
 namespace {
@@ -81,6 +82,19 @@ constexpr Frame kLedgerFrame{-1, OperatorStored::Before, true, false};
 }  // namespace
 
 extern "C" {
+
+int32_t ShowVKRoomCheck(int32_t DbKind, const char *Operator) {
+  return guarded([&] {
+    return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [] { return auditlib::showNightAuditWindow(); });
+  });
+}
+
+int32_t SGRoomCheck(int32_t DbKind, const char *Operator) {
+  return guarded([&] {
+    return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator),
+                                [] { return auditlib::showManualNightAuditWindow(); });
+  });
+}
 
 int32_t AutoRoomCheck(int32_t DbKind, const char *Operator) {
   return guarded([&] {

@@ -2,11 +2,18 @@
 // dlopen, calls one export by name with the given arguments and prints the
 // result code (and the error text behind AUDITLIB_ERROR_RAISED).
 //
-//   audithost [--lib PATH] EXPORT ARG...
+//   audithost [--lib PATH] [--close-windows MS] EXPORT ARG...
 //
-// Integer arguments are given as numbers, texts as they are.
+// Integer arguments are given as numbers, texts as they are. With
+// --close-windows the host runs its own widget application, as the front desk
+// does, and every MS milliseconds closes the window the library shows, as a
+// person would.
 
 #include <dlfcn.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +32,9 @@ struct Signature {
 };
 
 constexpr Signature kExports[] = {
-    {"AutoRoomCheck", "is"},     {"DayRoomCheck", "iss"}, {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"},
-    {"VK_ZWSYB_FK", "iisss"},    {"VK_ZWSYB_YJ", "iiss"}, {"VK_ZWSYB_CXFPYJ", "iss"},
+    {"ShowVKRoomCheck", "is"}, {"AutoRoomCheck", "is"},   {"SGRoomCheck", "is"},      {"DayRoomCheck", "iss"},
+    {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"}, {"VK_ZWSYB_FK", "iisss"},   {"VK_ZWSYB_YJ", "iiss"},
+    {"VK_ZWSYB_CXFPYJ", "iss"},
 };
 
 bool parseInteger(const char *text, int32_t &value) {
@@ -38,7 +46,7 @@ bool parseInteger(const char *text, int32_t &value) {
 }
 
 int usage() {
-  std::fputs("usage: audithost [--lib PATH] EXPORT ARG...\nexports:", stderr);
+  std::fputs("usage: audithost [--lib PATH] [--close-windows MS] EXPORT ARG...\nexports:", stderr);
   for (const Signature &s : kExports) std::fprintf(stderr, " %s(%s)", s.name, s.arguments);
   std::fputc('\n', stderr);
   return 2;
@@ -52,6 +60,11 @@ int main(int argc, char **argv) {
   if (argc > 2 && std::strcmp(argv[1], "--lib") == 0) {
     library = argv[2];
     first = 3;
+  }
+  int32_t closeAfter = -1;
+  if (argc > first + 1 && std::strcmp(argv[first], "--close-windows") == 0) {
+    if (!parseInteger(argv[first + 1], closeAfter) || closeAfter < 0) return usage();
+    first += 2;
   }
   if (argc <= first) return usage();
   const Signature *signature = nullptr;
@@ -78,6 +91,22 @@ int main(int argc, char **argv) {
     }
   }
 
+  if (closeAfter >= 0) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int qtArgc = 1;
+    static char *qtArgv[] = {argv[0], nullptr};
+    new QApplication(qtArgc, qtArgv);  // lives until the process ends
+    auto *closer = new QTimer;
+    closer->setInterval(closeAfter);
+    QObject::connect(closer, &QTimer::timeout, [] {
+      if (QWidget *window = QApplication::activeModalWidget()) window->close();
+    });
+    closer->start();
+  }
+
   void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "audithost: %s\n", dlerror());
@@ -94,6 +123,8 @@ int main(int argc, char **argv) {
   const std::string shape = signature->arguments;
   if (shape == "is") {
     result = reinterpret_cast<int32_t (*)(int32_t, Text)>(symbol)(n[0], t[0]);
+  } else if (shape == "isss") {
+    result = reinterpret_cast<int32_t (*)(int32_t, Text, Text, Text)>(symbol)(n[0], t[0], t[1], t[2]);
   } else if (shape == "iss") {
     result = reinterpret_cast<int32_t (*)(int32_t, Text, Text)>(symbol)(n[0], t[0], t[1]);
   } else if (shape == "iisss") {

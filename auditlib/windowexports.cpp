@@ -1,0 +1,35 @@
+#include "windowexports.h"
+
+#include <stdexcept>
+
+#include "auditlib/application.h"
+#include "auditlib/ui/roomcheckfrm.h"
+#include "auditlib/ui/roomchecksgfrm.h"
+
+namespace auditlib {
+namespace {
+
+void requireWindows() {
+  if (!canShowWindows()) {
+    throw std::runtime_error("the windows of the audit library need the thread of the host's widget application");
+  }
+}
+
+}  // namespace
+
+int32_t showNightAuditWindow() {
+  requireWindows();
+  TfrmRoomCheck window;
+  window.exec();
+  // The host reads no outcome from this window.
+  return -1;
+}
+
+int32_t showManualNightAuditWindow() {
+  requireWindows();
+  TFrmRoomCheckSG window;
+  window.exec();
+  return 0;
+}
+
+}  // namespace auditlib
