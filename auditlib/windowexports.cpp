@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "auditlib/application.h"
+#include "auditlib/ui/jbfrm.h"
 #include "auditlib/ui/roomcheckfrm.h"
 #include "auditlib/ui/roomchecksgfrm.h"
 
@@ -30,6 +31,15 @@ int32_t showManualNightAuditWindow() {
   TFrmRoomCheckSG window;
   window.exec();
   return 0;
+}
+
+int32_t showShiftHandoverWindow(const QString &start, const QString &end, const QString &operatorName) {
+  requireWindows();
+  TfrmJB window;
+  window.FShiftStart = start;
+  window.FShiftEnd = end;
+  window.FShiftOperator = operatorName;
+  return window.exec() == QDialog::Accepted ? 2 : 0;
 }
 
 }  // namespace auditlib

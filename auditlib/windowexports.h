@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 // The work of the window exports, run inside their frame: each shows its
@@ -8,5 +10,7 @@ namespace auditlib {
 
 int32_t showNightAuditWindow();
 int32_t showManualNightAuditWindow();
+// 2 when a handover was recorded, 0 when the window closed otherwise.
+int32_t showShiftHandoverWindow(const QString &start, const QString &end, const QString &operatorName);
 
 }  // namespace auditlib
