@@ -150,6 +150,16 @@ int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
   });
 }
 
+int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Operator) {
+  const QString start = text(Start);
+  const QString end = text(End);
+  const QString operatorName = text(Operator);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Never, true, false}, DbKind, QString(),
+                                [&] { return auditlib::showShiftHandoverWindow(start, end, operatorName); });
+  });
+}
+
 int32_t VK_ZWSYB_FK(int32_t DbKind, int32_t Mode, const char *Operator, const char *Dh, const char *SyIds) {
   return guarded([&] {
     return auditlib::runInFrame(kLedgerFrame, DbKind, text(Operator),

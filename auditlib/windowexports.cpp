@@ -5,6 +5,7 @@
 #include "auditlib/application.h"
 #include "auditlib/checkinreport.h"
 #include "auditlib/ui/kxtfrm.h"
+#include "auditlib/ui/jbfrm.h"
 #include "auditlib/ui/roomcheckfrm.h"
 #include "auditlib/ui/roomchecksgfrm.h"
 
@@ -40,6 +41,15 @@ int32_t showCheckInReportWindow(const QString &reportName) {
   TfrmKXT window;
   window.exec();
   return 0;
+}
+
+int32_t showShiftHandoverWindow(const QString &start, const QString &end, const QString &operatorName) {
+  requireWindows();
+  TfrmJB window;
+  window.FShiftStart = start;
+  window.FShiftEnd = end;
+  window.FShiftOperator = operatorName;
+  return window.exec() == QDialog::Accepted ? 2 : 0;
 }
 
 }  // namespace auditlib

@@ -135,17 +135,17 @@ QString cashInAndOut(const Period &p) {
          QStringLiteral("，相抵后：") + F2(allIn + allOut);
 }
 
-// Bills left open (挂单) with their checkout time in the period; nothing when
-// the statement cannot be read.
-std::optional<QString> openBills(const QString &sql) {
+// Bills left open (挂单) with their checkout time in the period, after
+// `label`; nothing when the statement cannot be read.
+std::optional<QString> openBills(const QString &sql, const QString &label) {
   db::Query query;
   OpenQuery(query, sql);
   if (query.eof()) return std::nullopt;
   const auto money = [&](const char *column) { return query.fieldByName(QString::fromLatin1(column)).asMoney(); };
   const Money refund = money("zytje");
-  return QStringLiteral("挂单数：") + F0(money("zsl")) + QStringLiteral("     押金：") + F2(money("zyj")) +
-         QStringLiteral("     房租：") + F2(money("zfzje")) + QStringLiteral("     消费：") + F2(money("zxfje")) +
-         QStringLiteral("     挂单金额：") + F2(money("zgdje")) +
+  return label + F0(money("zsl")) + QStringLiteral("     押金：") + F2(money("zyj")) + QStringLiteral("     房租：") +
+         F2(money("zfzje")) + QStringLiteral("     消费：") + F2(money("zxfje")) + QStringLiteral("     挂单金额：") +
+         F2(money("zgdje")) +
          (refund > Money() ? QStringLiteral("     应退金额：") + F2(refund) : QStringLiteral("     应收金额：") + F2(-refund));
 }
 
@@ -154,10 +154,9 @@ void openBillLines(const Period &p, BusinessSummary &out) {
                           "select count(id)as zsl,sum(yj)as zyj,sum(fzje)as zfzje,sum(xfje-fzje)as zxfje,sum(GDJE)as "
                           "zgdje,sum(yj-GDJE)as zytje  from rzxx where zt=4 and tfsj ") +
                       p.between();
-  if (const auto line = openBills(all)) out.labGD = *line;
-  if (const auto line = openBills(all + QStringLiteral(" and jzczy=") + QuotedStr(p.operatorName))) {
-    out.labGD1 = QStringLiteral("（") + *line + QStringLiteral("）");
-  }
+  if (const auto line = openBills(all, QStringLiteral("挂单数："))) out.labGD = *line;
+  const QString own = all + QStringLiteral(" and jzczy=") + QuotedStr(p.operatorName);
+  if (const auto line = openBills(own, QStringLiteral("（挂单："))) out.labGD1 = *line + QStringLiteral("）");
 }
 
 QString roomStatus(Money rooms) {
