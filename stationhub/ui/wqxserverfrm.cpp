@@ -6,13 +6,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "db/core/error.h"
-#include "stationhub/autostart.h"
+#include "platform/autostart.h"
+#include "platform/localaddress.h"
 #include "stationhub/datamodule.h"
 #include "stationhub/protocol/workstationserver.h"
 #include "stationhub/ui/artwork.h"
@@ -46,13 +46,6 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 QString modulesText(int count) { return QStringLiteral("（已连接%1个模块）").arg(count); }
 
 }  // namespace
-
-QString localAddressText() {
-  for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
-    if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) return address.toString();
-  }
-  return QStringLiteral("127.0.0.1");
-}
 
 TfrmWQXServer::TfrmWQXServer(ServerWindowOptions options, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -222,7 +215,7 @@ bool TfrmWQXServer::startServer(const QString &iniFile) {
 void TfrmWQXServer::FormShow() {
   const QString file = settingsFile();
   if (!startServer(file)) return;
-  lblIP->setText(localAddressText());
+  lblIP->setText(platform::localAddressText());
   lblVer->setText(QStringLiteral("版本：") + QStringLiteral(" V") + GetExeVersion());
   lbl1->setText(QStringLiteral("澜岳系列") + lbl1->text());
   WriteIniStr(file, QStringLiteral("Main"), QStringLiteral("MyIP"), lblIP->text());
@@ -314,10 +307,10 @@ void TfrmWQXServer::closeEvent(QCloseEvent *event) {
 }
 
 void TfrmWQXServer::chkAutoClick() {
-  const AutostartEntry entry(QLatin1String(kAutostartFile), QString::fromUtf16(kAutostartName),
+  const platform::AutostartEntry entry(QLatin1String(kAutostartFile), QString::fromUtf16(kAutostartName),
                              options_.autostartFolder);
   if (chkAuto->isChecked()) {
-    entry.write(options_.programPath, QLatin1String(kAutostartArgument));  // a failure is not reported
+    entry.write(options_.programPath, {QLatin1String(kAutostartArgument)});  // a failure is not reported
     SetSysParam(QStringLiteral("LqServer_AutoRun"), QStringLiteral("1"));
     return;
   }

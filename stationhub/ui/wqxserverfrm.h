@@ -105,8 +105,4 @@ class TfrmWQXServer : public QWidget {
   bool shown_ = false;
 };
 
-// The machine's local address as the window shows it: the first IPv4 address
-// that is not loopback, else 127.0.0.1.
-QString localAddressText();
-
 }  // namespace stationhub
