@@ -70,6 +70,7 @@ class ServiceProgram : public ::testing::Test {
   // so two names stand for two machines sharing the database.
   std::unique_ptr<QProcess> start(const QStringList &arguments, const QString &machine = QStringLiteral("one")) {
     QDir().mkpath(home_.filePath(machine));
+    QFile::setPermissions(home_.filePath(machine), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOTEL_PROGRAM_FOLDER"), folder_.path());
