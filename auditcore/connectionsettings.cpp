@@ -2,6 +2,7 @@
 
 #include <odbcinst.h>
 
+#include "auditcore/datamodule.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
 #include "cipher/keytexts.h"
@@ -66,6 +67,19 @@ db::ConnectionSettings auditConnectionSettings(int dbKind, const QString &iniFil
     applyAccountSet(settings);
   }
   return settings;
+}
+
+void ShowConnectionFailed() { ShowInfo(QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系")); }
+
+bool openDataModuleConnection(const db::ConnectionSettings &settings) {
+  dm->setConnection(db::Connection::create(settings));
+  try {
+    dm->adoConn->open();
+    return true;
+  } catch (const std::exception &) {
+    ShowConnectionFailed();
+    return false;
+  }
 }
 
 }  // namespace auditcore

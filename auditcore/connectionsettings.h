@@ -17,4 +17,9 @@ db::ConnectionSettings accessDataSource();
 // replaces them, looked up on a connection of its own (errors raise).
 db::ConnectionSettings auditConnectionSettings(int dbKind, const QString &iniFile);
 
+// Gives the data module a connection with these settings and opens it; false
+// after the failure message when it does not open.
+bool openDataModuleConnection(const db::ConnectionSettings &settings);
+void ShowConnectionFailed();
+
 }  // namespace auditcore

@@ -1,8 +1,6 @@
 #include "connect.h"
 
 #include "auditcore/connectionsettings.h"
-#include "auditcore/datamodule.h"
-#include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
 #include "platform/programfolder.h"
 
@@ -11,15 +9,16 @@ namespace nightsvc {
 bool ConnectAuditDb(int dbKind) {
   auditcore::SysInfo.AppPath = platform::programFolder();
   auditcore::SysInfo.DbKind = dbKind;
+  db::ConnectionSettings settings;
   try {
-    const QString iniFile = auditcore::SysInfo.AppPath + QStringLiteral("Setting.ini");
-    auditcore::dm->setConnection(db::Connection::create(auditcore::auditConnectionSettings(dbKind, iniFile)));
-    auditcore::dm->adoConn->open();
-    return true;
+    settings = auditcore::auditConnectionSettings(dbKind, auditcore::SysInfo.AppPath + QStringLiteral("Setting.ini"));
   } catch (const std::exception &) {
-    auditcore::ShowInfo(QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系"));
+    // Without its account set the service would work in the wrong
+    // database, and without a copy test.
+    auditcore::ShowConnectionFailed();
     return false;
   }
+  return auditcore::openDataModuleConnection(settings);
 }
 
 }  // namespace nightsvc

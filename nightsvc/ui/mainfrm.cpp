@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "auditcore/connectionsettings.h"
 #include "auditcore/datamodule.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/reportschema.h"
@@ -33,6 +34,7 @@
 #include "platform/localaddress.h"
 #include "platform/programfolder.h"
 #include "platform/prompter.h"
+#include "platform/ui/tray.h"
 
 namespace nightsvc {
 namespace {
@@ -205,7 +207,7 @@ void TfrmMain::buildTray() {
 void TfrmMain::FormCreate() {
   if (auditcore::SysInfo.DbKind == 0) setWindowTitle(windowTitle() + QStringLiteral("(Access版)"));
   if (!ConnectAuditDb(auditcore::SysInfo.DbKind)) {
-    auditcore::ShowInfo(QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系"));
+    auditcore::ShowConnectionFailed();
     return;
   }
   FLocalIP = platform::localAddressText();
@@ -280,30 +282,17 @@ void TfrmMain::timRunTimeTimer() {
 
 void TfrmMain::Timer1Timer() {
   Timer1->stop();
-  showNormal();
+  platform::restoreFromTray(this);
   RzBitBtn3Click();
 }
 
-void TfrmMain::RzBitBtn3Click() {
-  if (QSystemTrayIcon::isSystemTrayAvailable() && RzTrayIcon1->isVisible()) {
-    hide();
-  } else {
-    showMinimized();
-  }
-}
+void TfrmMain::RzBitBtn3Click() { platform::minimiseToTray(this, RzTrayIcon1); }
 
-void TfrmMain::N1Click() {
-  showNormal();
-  raise();
-  activateWindow();
-}
+void TfrmMain::N1Click() { platform::restoreFromTray(this); }
 
 void TfrmMain::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable() &&
-      RzTrayIcon1->isVisible()) {
-    QTimer::singleShot(0, this, &QWidget::hide);
-  }
+  platform::hideWhenMinimised(this, event, RzTrayIcon1);
 }
 
 void TfrmMain::AddAuditLog(const QString &text) { log_.add(text); }

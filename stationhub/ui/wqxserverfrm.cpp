@@ -13,6 +13,7 @@
 #include "db/core/error.h"
 #include "platform/autostart.h"
 #include "platform/localaddress.h"
+#include "platform/ui/tray.h"
 #include "stationhub/datamodule.h"
 #include "stationhub/protocol/workstationserver.h"
 #include "stationhub/ui/artwork.h"
@@ -261,30 +262,16 @@ void TfrmWQXServer::tmr2Timer() {
   minimiseToTray();
 }
 
-void TfrmWQXServer::minimiseToTray() {
-  if (QSystemTrayIcon::isSystemTrayAvailable() && rztrycn1->isVisible()) {
-    hide();
-  } else {
-    showMinimized();
-  }
-}
+void TfrmWQXServer::minimiseToTray() { platform::minimiseToTray(this, rztrycn1); }
 
 void TfrmWQXServer::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  // Minimised from its title bar, the window goes to the notification area too.
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable() &&
-      rztrycn1->isVisible()) {
-    QTimer::singleShot(0, this, &QWidget::hide);
-  }
+  platform::hideWhenMinimised(this, event, rztrycn1);
 }
 
 void TfrmWQXServer::btnMinClick() { minimiseToTray(); }
 
-void TfrmWQXServer::miShowClick() {
-  showNormal();
-  raise();
-  activateWindow();
-}
+void TfrmWQXServer::miShowClick() { platform::restoreFromTray(this); }
 
 void TfrmWQXServer::miDbSetClick() { ShowDbSettings(); }
 

@@ -101,6 +101,29 @@ TEST_F(ServiceWindow, AFreshHeartbeatOfAnotherCopyRefusesTheStartAndChangesNothi
   EXPECT_TRUE(window()->started());
 }
 
+TEST_F(ServiceWindow, WithoutADatabaseTheStartEndsAfterItsMessage) {
+  const QString failed = QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系");
+  const struct {
+    const char *name;
+    const char *key;
+    const char *value;
+  } cases[] = {
+      {"wrong database", "StrDbName", "nohotel"},
+      {"account set that cannot be looked up", "DZT", "1"},
+  };
+  hotel_.exec(QStringLiteral("drop table dzt"));
+  for (const auto &c : cases) {
+    hotel_.prompter.clear();
+    hotel_.setting(QLatin1String(c.key), QLatin1String(c.value));
+    auto w = window();
+    EXPECT_FALSE(w->started()) << c.name;
+    EXPECT_EQ(hotel_.prompter.texts(), (QStringList{failed, failed})) << c.name;
+    hotel_.setting(QStringLiteral("StrDbName"), QStringLiteral("hotel"));
+    hotel_.setting(QStringLiteral("DZT"), QStringLiteral("0"));
+  }
+  EXPECT_EQ(param("ServerRunIP"), "<none>");
+}
+
 TEST_F(ServiceWindow, ASecondCopyOnTheMachineIsRefusedBeforeTheDatabase) {
   QTemporaryDir locks;
   platform::SingleInstanceLock running(QStringLiteral("宾馆系统服务程序"), locks.path());
