@@ -124,6 +124,16 @@ TEST_F(ServiceWindow, WithoutADatabaseTheStartEndsAfterItsMessage) {
   EXPECT_EQ(param("ServerRunIP"), "<none>");
 }
 
+TEST_F(ServiceWindow, TheAccessKindSaysSoInTheCaption) {
+  hotel_.makeDatabase(QStringLiteral("daduzor"), 5);
+  auditcore::SysInfo.DbKind = 0;
+  auto w = window();
+  auditcore::SysInfo.DbKind = 1;
+  ASSERT_TRUE(w->started());
+  EXPECT_EQ(w->windowTitle(), "宾馆系统服务程序(Access版)");
+  EXPECT_EQ(hotel_.param(QStringLiteral("ServerRunIP"), QStringLiteral("daduzor")), platform::localAddressText());
+}
+
 TEST_F(ServiceWindow, ASecondCopyOnTheMachineIsRefusedBeforeTheDatabase) {
   QTemporaryDir locks;
   platform::SingleInstanceLock running(QStringLiteral("宾馆系统服务程序"), locks.path());

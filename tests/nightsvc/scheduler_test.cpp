@@ -7,6 +7,7 @@
 
 #include "auditcore/datamodule.h"
 #include "auditcore/reportschema.h"
+#include "auditcore/sysinfo.h"
 #include "auditlib_hotel.h"
 #include "db/core/error.h"
 #include "nightsvc/connect.h"
@@ -279,6 +280,28 @@ TEST_F(SchedulerStep, NothingRunsWithoutAConnection) {
   auditcore::dm->adoConn->close();
   EXPECT_EQ(scheduler_.step(), StepOutcome::NotConnected);
   EXPECT_TRUE(log_.isEmpty());
+}
+
+TEST(SchedulerStepAccess, WritesTheReleaseRowAndAuditsInAccessSql) {
+  AuditLibHotel hotel;
+  const QString access = QStringLiteral("daduzor");
+  hotel.makeDatabase(access, 5);
+  hotel.exec(QStringLiteral("insert into 系统设置 (项目, ZFCS) values ('FLastGZSJ', '2024-05-05 09:00:00')"), access);
+  auditcore::DataModuleScope module;
+  ASSERT_TRUE(nightsvc::ConnectAuditDb(0));
+  auditcore::UpgradeReportSchema(auditcore::ShiftHandInColumns::Leave);
+  QStringList log;
+  NightAuditScheduler scheduler([] { return at("2024-05-05 10:00:00"); }, nightsvc::RunNightAuditDay,
+                                [&](const QString &text) { log << text; });
+  scheduler.showDay(QStringLiteral("2024-05-01"));
+  EXPECT_EQ(scheduler.step(), StepOutcome::ReleaseCreated);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from Rep_KF_GZLOG where ZDRQ='2024-05-01' and ZT=0"), access), 1);
+  EXPECT_EQ(scheduler.step(), StepOutcome::NotReleased) << "the row is found again";
+  hotel.exec(QStringLiteral("update Rep_KF_GZLOG set ZT=1"), access);
+  EXPECT_EQ(scheduler.step(), StepOutcome::Audited) << log.join('|').toStdString();
+  EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR"), access), "2024-05-02");
+  EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "2024-05-01") << "the SQL Server database is not touched";
+  auditcore::SysInfo.DbKind = 1;
 }
 
 TEST_F(SchedulerStep, TheServicesNightAuditNeedsATimeAndLeavesTheShiftTableAlone) {
