@@ -1,9 +1,7 @@
 #include "heartbeat.h"
 
-#include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
 #include "auditcore/sysparam.h"
-#include "db/core/error.h"
 #include "platform/clock.h"
 #include "platform/delphi.h"
 
@@ -19,16 +17,6 @@ QDateTime databaseTime(db::Connection &connection) {
 
 }  // namespace
 
-void writeParam(db::Connection &connection, const QString &name, const QString &value) {
-  const QString table = auditcore::PhysicalName(QStringLiteral("XTCS"));
-  const QString column = auditcore::PhysicalName(QStringLiteral("CSMC"));
-  const QString update = QStringLiteral("update ") + table + QStringLiteral(" set ZFCS=") + auditcore::QuotedStr(value) +
-                         QStringLiteral(" where ") + column + QLatin1Char('=') + auditcore::QuotedStr(name);
-  if (connection.execute(update) > 0) return;
-  connection.execute(QStringLiteral("insert into ") + table + QStringLiteral(" (") + column + QStringLiteral(", ZFCS) values(") +
-                     auditcore::QuotedStr(name) + QStringLiteral(", ") + auditcore::QuotedStr(value) + QLatin1Char(')'));
-}
-
 Heartbeat::Heartbeat(const db::Connection &audit) : audit_(audit) {}
 
 Heartbeat::~Heartbeat() = default;
@@ -38,7 +26,7 @@ bool Heartbeat::beat() {
   if (!own_) own_ = db::Connection::create(audit_.settings());
   if (!own_->isOpen()) own_->open();
   const QString now = platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), databaseTime(*own_));
-  writeParam(*own_, QStringLiteral("ServerRunTime"), now);
+  auditcore::WriteSysParam(*own_, QStringLiteral("ServerRunTime"), now);
   return true;
 }
 

@@ -28,7 +28,4 @@ class Heartbeat {
   std::unique_ptr<db::Connection> own_;
 };
 
-// Writes one system parameter through the given connection (update, else insert).
-void writeParam(db::Connection &connection, const QString &name, const QString &value);
-
 }  // namespace nightsvc

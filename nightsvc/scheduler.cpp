@@ -76,13 +76,12 @@ StepOutcome NightAuditScheduler::runTests() {
   backlogNoticeShown_ = daysBehind > 30 && now.time().hour() >= 6;
   if (backlogNoticeShown_) return StepOutcome::BacklogWaits;
 
-  const StepOutcome release = releaseTest(day);
-  if (release != StepOutcome::Audited) return release;
+  if (const auto waiting = releaseTest(day)) return *waiting;
   return auditDay();
 }
 
-// Audited when the day may run.
-StepOutcome NightAuditScheduler::releaseTest(const QDate &day) {
+// Empty when the day is released and may run.
+std::optional<StepOutcome> NightAuditScheduler::releaseTest(const QDate &day) {
   const QDate businessDay = auditcore::GetBusinessDay().date();
   if (businessDay != day) {
     // The release row and the audit must concern the same day.
@@ -103,7 +102,7 @@ StepOutcome NightAuditScheduler::releaseTest(const QDate &day) {
   }
   const db::Field state = query.fieldByName(QStringLiteral("ZT"));
   if (state.isNull() || state.asInteger() == 0) return StepOutcome::NotReleased;
-  return StepOutcome::Audited;
+  return std::nullopt;
 }
 
 StepOutcome NightAuditScheduler::auditDay() {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace nightsvc {
 
@@ -51,7 +52,7 @@ class NightAuditScheduler {
 
  private:
   StepOutcome runTests();
-  StepOutcome releaseTest(const QDate &day);
+  std::optional<StepOutcome> releaseTest(const QDate &day);
   StepOutcome auditDay();
   StepOutcome runDay();
 
