@@ -183,6 +183,7 @@ TEST_F(ServiceWindow, NoticesOfASwitchedOffAuditAndOfALongBacklog) {
   w->show();
   w->timYSTimer();
   EXPECT_EQ(w->labYSBZ->text(), "请在前台-账务中心-手动夜审过账");
+  screenshot(*w, "TfrmMain-manual.png");
   setParam("GBo_ZWAutoGZ", QStringLiteral("1"));
   setParam("FLastGZSJ", QStringLiteral("2024-06-10 09:00:00"));
   hotel_.setClock(at("2024-06-10 10:00:00"));
