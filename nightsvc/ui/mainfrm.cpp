@@ -282,7 +282,7 @@ void TfrmMain::timRunTimeTimer() {
 
 void TfrmMain::Timer1Timer() {
   Timer1->stop();
-  platform::restoreFromTray(this);
+  showNormal();
   RzBitBtn3Click();
 }
 
