@@ -112,6 +112,32 @@ TEST_F(ServiceProgram, AuditsTheReleasedDaysUnattendedAndEndsByItself) {
   EXPECT_TRUE(bytes.contains(platform::toGbk(QStringLiteral("结束夜审营业日："))));
 }
 
+TEST_F(ServiceProgram, AFailedDayIsRolledBackLoggedAndRetriedLater) {
+  open()->execute(QStringLiteral("delete from syslog"));
+  open()->execute(QStringLiteral("alter table syslog alter column bz varchar(5)"));  // the day's log row cannot be written
+  const QString first = first_.toString(QStringLiteral("yyyy-MM-dd"));
+  auto service = start({QStringLiteral("--until-audited"), last_.toString(QStringLiteral("yyyy-MM-dd"))});
+  QString out;
+  QElapsedTimer waited;
+  waited.start();
+  while (!out.contains(QStringLiteral("夜审时发生错误：")) && waited.elapsed() < 20000) {
+    service->waitForReadyRead(500);
+    out += QString::fromUtf8(service->readAllStandardOutput());
+  }
+  ASSERT_TRUE(out.contains(QStringLiteral("  开始夜审营业日：") + first + QLatin1Char('\n'))) << out.toStdString();
+  EXPECT_EQ(param("CurrYYR"), first);
+  EXPECT_EQ(open()->select(QStringLiteral("select count(*) from Rep_KF_YY where idate='%1'").arg(first)).field(0, 0).asInteger(), 0);
+
+  open()->execute(QStringLiteral("alter table syslog alter column bz varchar(250)"));
+  ASSERT_TRUE(service->waitForFinished(60000)) << "still running";
+  out += QString::fromUtf8(service->readAllStandardOutput());
+  EXPECT_EQ(service->exitCode(), 0);
+  EXPECT_TRUE(out.contains(QStringLiteral("  结束夜审营业日：") + first)) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("  结束夜审营业日：") + last_.toString(QStringLiteral("yyyy-MM-dd"))));
+  EXPECT_EQ(param("CurrYYR"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_EQ(open()->select(QStringLiteral("select count(*) from syslog where cz='夜审'")).field(0, 0).asInteger(), 2);
+}
+
 TEST_F(ServiceProgram, OfTwoCopiesAgainstOneDatabaseOneRunsAndTheOthersRefuse) {
   auto running = start({QStringLiteral("--until-audited"), QStringLiteral("2999-12-31")});
   QElapsedTimer waited;
