@@ -69,15 +69,20 @@ db::ConnectionSettings auditConnectionSettings(int dbKind, const QString &iniFil
   return settings;
 }
 
-void ShowConnectionFailed() { ShowInfo(QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系")); }
+QString connectionFailedMessage(const QString &reason) {
+  const QString message = QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系");
+  return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
 
-bool openDataModuleConnection(const db::ConnectionSettings &settings) {
+bool openDataModuleConnection(const db::ConnectionSettings &settings, QString *failure) {
   dm->setConnection(db::Connection::create(settings));
   try {
     dm->adoConn->open();
     return true;
-  } catch (const std::exception &) {
-    ShowConnectionFailed();
+  } catch (const std::exception &e) {
+    const QString message = connectionFailedMessage(QString::fromUtf8(e.what()));
+    if (failure) *failure = message;
+    ShowInfo(message);
     return false;
   }
 }

@@ -17,9 +17,13 @@ db::ConnectionSettings accessDataSource();
 // replaces them, looked up on a connection of its own (errors raise).
 db::ConnectionSettings auditConnectionSettings(int dbKind, const QString &iniFile);
 
-// Gives the data module a connection with these settings and opens it; false
-// after the failure message when it does not open.
-bool openDataModuleConnection(const db::ConnectionSettings &settings);
-void ShowConnectionFailed();
+// The message of a connection that did not open, with the driver's reason
+// (when there is one) beneath it.
+QString connectionFailedMessage(const QString &reason);
+
+// Gives the data module a connection with these settings and opens it. When it
+// does not open: shows the failure message, puts it in *failure when asked,
+// and returns false.
+bool openDataModuleConnection(const db::ConnectionSettings &settings, QString *failure = nullptr);
 
 }  // namespace auditcore

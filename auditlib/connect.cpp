@@ -3,6 +3,7 @@
 #include "auditcore/connectionsettings.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
+#include "auditlib/lasterror.h"
 #include "platform/delphi.h"
 #include "platform/programfolder.h"
 
@@ -18,7 +19,11 @@ bool ConnectAuditDb(int dbKind) {
   SysInfo.YJSJFlag = platform::StrToInt(ReadIniStr(iniFile, QStringLiteral("Main"), QStringLiteral("iYJSJ"), QStringLiteral("0")));
   auditcore::ChargeDateColumn = QStringLiteral("RZRQ_0");
 
-  return auditcore::openDataModuleConnection(auditcore::auditConnectionSettings(dbKind, iniFile));
+  // The user's message first, then the driver's reason beneath it.
+  QString failure;
+  if (auditcore::openDataModuleConnection(auditcore::auditConnectionSettings(dbKind, iniFile), &failure)) return true;
+  setLastError(failure);
+  return false;
 }
 
 }  // namespace auditlib

@@ -1,6 +1,7 @@
 #include "connect.h"
 
 #include "auditcore/connectionsettings.h"
+#include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
 #include "platform/programfolder.h"
 
@@ -12,10 +13,10 @@ bool ConnectAuditDb(int dbKind) {
   db::ConnectionSettings settings;
   try {
     settings = auditcore::auditConnectionSettings(dbKind, auditcore::SysInfo.AppPath + QStringLiteral("Setting.ini"));
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
     // Without its account set the service would work in the wrong
     // database, and without a copy test.
-    auditcore::ShowConnectionFailed();
+    auditcore::ShowInfo(auditcore::connectionFailedMessage(QString::fromUtf8(e.what())));
     return false;
   }
   return auditcore::openDataModuleConnection(settings);

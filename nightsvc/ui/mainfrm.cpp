@@ -207,7 +207,7 @@ void TfrmMain::buildTray() {
 void TfrmMain::FormCreate() {
   if (auditcore::SysInfo.DbKind == 0) setWindowTitle(windowTitle() + QStringLiteral("(Access版)"));
   if (!ConnectAuditDb(auditcore::SysInfo.DbKind)) {
-    auditcore::ShowConnectionFailed();
+    auditcore::ShowInfo(auditcore::connectionFailedMessage(QString()));
     return;
   }
   FLocalIP = platform::localAddressText();

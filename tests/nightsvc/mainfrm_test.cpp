@@ -117,7 +117,11 @@ TEST_F(ServiceWindow, WithoutADatabaseTheStartEndsAfterItsMessage) {
     hotel_.setting(QLatin1String(c.key), QLatin1String(c.value));
     auto w = window();
     EXPECT_FALSE(w->started()) << c.name;
-    EXPECT_EQ(hotel_.prompter.texts(), (QStringList{failed, failed})) << c.name;
+    const QStringList shown = hotel_.prompter.texts();
+    ASSERT_EQ(shown.size(), 2) << c.name;
+    EXPECT_TRUE(shown[0].startsWith(failed + QLatin1Char('\n')) && shown[0].size() > failed.size() + 1)
+        << c.name << ": the reason beneath the message";
+    EXPECT_EQ(shown[1], failed) << c.name;
     hotel_.setting(QStringLiteral("StrDbName"), QStringLiteral("hotel"));
     hotel_.setting(QStringLiteral("DZT"), QStringLiteral("0"));
   }
