@@ -216,9 +216,15 @@ void TfrmMain::FormCreate() {
     auditcore::ShowInfo(otherCopyMessage(runIp, FLocalIP));
     return;
   }
-  auditcore::SetSysParam(QStringLiteral("ServerRunIP"), FLocalIP);
-  auditcore::SetSysParam(QStringLiteral("ServerRunTime"), timeText(auditcore::GetServerTime()));
-  auditcore::SetSysParam(kRunningFlag, QStringLiteral("0"));
+  try {
+    auditcore::SetSysParam(QStringLiteral("ServerRunIP"), FLocalIP);
+    auditcore::SetSysParam(QStringLiteral("ServerRunTime"), timeText(auditcore::GetServerTime()));
+    auditcore::SetSysParam(kRunningFlag, QStringLiteral("0"));
+  } catch (const std::exception &e) {
+    // Without its heartbeat the service cannot keep a second copy away.
+    showError(QString::fromUtf8(e.what()));
+    return;
+  }
   heartbeat_ = std::make_unique<Heartbeat>(*auditcore::dm->adoConn);
   started_ = true;
 }

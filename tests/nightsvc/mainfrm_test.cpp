@@ -101,7 +101,7 @@ TEST_F(ServiceWindow, AFreshHeartbeatOfAnotherCopyRefusesTheStartAndChangesNothi
   EXPECT_TRUE(window()->started());
 }
 
-TEST_F(ServiceWindow, WithoutADatabaseTheStartEndsAfterItsMessage) {
+TEST_F(ServiceWindow, WithoutADatabaseOrItsHeartbeatTheStartEndsAfterItsMessage) {
   const QString failed = QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系");
   const struct {
     const char *name;
@@ -126,6 +126,15 @@ TEST_F(ServiceWindow, WithoutADatabaseTheStartEndsAfterItsMessage) {
     hotel_.setting(QStringLiteral("DZT"), QStringLiteral("0"));
   }
   EXPECT_EQ(param("ServerRunIP"), "<none>");
+
+  // Open, but the heartbeat cannot be written.
+  hotel_.prompter.clear();
+  hotel_.exec(QStringLiteral("drop table 系统设置"));
+  hotel_.exec(QStringLiteral("create table 系统设置 (项目 varchar(50) NOT NULL PRIMARY KEY, ZFCS varchar(5) NULL)"));
+  auto w = window();
+  EXPECT_FALSE(w->started());
+  ASSERT_EQ(hotel_.prompter.texts().size(), 1);
+  EXPECT_TRUE(hotel_.prompter.texts()[0].contains(QStringLiteral("truncated"))) << hotel_.prompter.texts()[0].toStdString();
 }
 
 TEST_F(ServiceWindow, TheAccessKindSaysSoInTheCaption) {
