@@ -35,7 +35,7 @@ TEST_F(AuditLogFiles, TheThirtyFirstLineMovesAllLinesToTheDaysFile) {
   EXPECT_TRUE(bytes.endsWith(platform::toGbk(QStringLiteral("2024-05-01 23:59:58  开始夜审营业日：2024-05-01\r\n"))));
   EXPECT_EQ(platform::fromGbk(bytes).size() < bytes.size(), true) << "Chinese written as two-byte GBK";
 
-  // A later flush the same day appends after them.
+  // Lines flushed later that day go after the first batch.
   log_.add(QStringLiteral("结束夜审营业日：2024-05-01"));
   ASSERT_TRUE(log_.flush());
   EXPECT_EQ(file("2024-05-01").count("\r\n"), 32);

@@ -1,4 +1,4 @@
-// The test that refuses a second running copy anywhere in the hotel.
+// How a start finds out that another copy of the service is alive somewhere in the hotel.
 #include <gtest/gtest.h>
 
 #include "auditcore/datamodule.h"
