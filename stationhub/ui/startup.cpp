@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
+#include "platform/singleinstance.h"
+
 #include "stationhub/datamodule.h"
-#include "stationhub/singleinstance.h"
 #include "stationhub/ui/connfrm.h"
 #include "stationhub/ui/dbsetfrm.h"
 #include "stationhub/vkbasefun.h"
@@ -23,7 +24,7 @@ int showAndRun(TfrmWQXServer &window) {
 void StartupOptions::ShowDbSettingsForStartup() { ShowDbSettings(); }
 
 int startStationHub(StartupOptions options) {
-  SingleInstanceLock lock(appTitle(), options.lockFolder);
+  platform::SingleInstanceLock lock(appTitle(), options.lockFolder);
   if (!lock.tryAcquire()) {
     ShowInfo(appTitle() + QStringLiteral(" 已经运行!"));
     return 0;
