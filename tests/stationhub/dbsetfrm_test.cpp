@@ -150,7 +150,7 @@ TEST_F(DbSettingsDialog, ReportsASaveThatFailsInsteadOfClosing) {
   const QString unwritable = folder.filePath(QStringLiteral("Setting.ini"));
   ASSERT_TRUE(QDir().mkpath(unwritable));  // a folder where the file should be
   auto dialog = shown(unwritable);
-  dialog->edtDbServer->setText(hub.files().settings().server);
+  dialog->edtDbServer->setText(HubDatabase::server());
   dialog->edtDbName->setText(hub.files().settings().database);
   dialog->btnSaveClick();
   ASSERT_EQ(prompter_.texts().size(), 1);
