@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "db/core/error.h"
+#include "platform/logging.h"
 #include "stationhub/autostart.h"
 #include "stationhub/backup/scheduledbackup.h"
 #include "stationhub/datamodule.h"
@@ -220,7 +221,11 @@ bool TfrmWQXServer::startServer(const QString &iniFile) {
 
 void TfrmWQXServer::FormShow() {
   const QString file = settingsFile();
-  if (!startServer(file)) return;
+  if (!startServer(file)) {
+    qCWarning(lcServer) << "the workstation server did not start";
+    return;
+  }
+  qCInfo(lcServer) << "serving workstations on port" << server_->serverPort();
   lblIP->setText(localAddressText());
   lblVer->setText(QStringLiteral("版本：") + QStringLiteral(" V") + GetExeVersion());
   lbl1->setText(QStringLiteral("澜岳系列") + lbl1->text());
@@ -311,6 +316,7 @@ void TfrmWQXServer::closeEvent(QCloseEvent *event) {
   hide();
   rztrycn1->hide();
   if (server_) server_->stop();
+  qCInfo(lcServer) << "the workstation server stopped";
   emit serverClosed();
 }
 
