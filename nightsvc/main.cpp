@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDate>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/commandline.h"
 #include "platform/prompter.h"
 #include "platform/ui/qtprompter.h"
+#include "platform/ui/screen.h"
 
 namespace {
 
@@ -20,10 +22,9 @@ constexpr char kUsage[] =
     "  --access               the Access database \"daduzor\" instead of the one of Setting.ini\n"
     "  --until-audited DAY    print the log and end by itself once business day DAY (yyyy-MM-dd) is audited\n";
 
-bool onScreen() {
-  const QString platformName = QGuiApplication::platformName();
-  return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
-}
+constexpr const char *kNoDisplay =
+    "nightsvc: no display to show the window on; set DISPLAY or WAYLAND_DISPLAY "
+    "(or QT_QPA_PLATFORM=offscreen to run without one)\n";
 
 // Other words (the "aa" of the autostart entry) are left alone.
 int readArguments(int argc, char **argv, nightsvc::ServiceOptions &options) {
@@ -54,7 +55,17 @@ int readArguments(int argc, char **argv, nightsvc::ServiceOptions &options) {
 
 int main(int argc, char **argv) {
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
+  // Said plainly rather than left to the platform plug-in, which would abort.
+  if (!platform::screenMayBeThere()) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", platform::platformsToTry());
   QApplication app(argc, argv);  // takes the Qt options out of argv
+  if (platform::fellBackToOffscreen(QGuiApplication::platformName())) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;
+  }
   QApplication::setApplicationName(QStringLiteral("nightsvc"));
   // The window lives on in the notification area; only its closing question ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -64,6 +75,6 @@ int main(int argc, char **argv) {
 
   platform::QtPrompter screenPrompter;
   platform::StderrPrompter quietPrompter;
-  platform::PrompterOverride use(onScreen() ? static_cast<platform::Prompter &>(screenPrompter) : quietPrompter);
+  platform::PrompterOverride use(platform::canShowBoxes(QGuiApplication::platformName()) ? static_cast<platform::Prompter &>(screenPrompter) : quietPrompter);
   return nightsvc::startNightService(std::move(options));
 }

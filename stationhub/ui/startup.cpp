@@ -30,8 +30,9 @@ int startStationHub(StartupOptions options) {
     return 0;
   }
   DataModuleScope module;
-  if (!ConnectDatabase()) {
-    ShowInfo(QStringLiteral("数据库连接失败，请检查相关设置"));
+  QString reason;
+  if (!ConnectDatabase(&reason)) {
+    ShowInfo(QStringLiteral("数据库连接失败，请检查相关设置\n") + reason);
     if (options.showDbSettings) options.showDbSettings();  // saved settings count from the next start
     return 0;
   }

@@ -13,6 +13,7 @@
 #include "db/core/error.h"
 #include "platform/autostart.h"
 #include "platform/localaddress.h"
+#include "platform/logging.h"
 #include "platform/ui/tray.h"
 #include "stationhub/backup/scheduledbackup.h"
 #include "stationhub/datamodule.h"
@@ -214,7 +215,11 @@ bool TfrmWQXServer::startServer(const QString &iniFile) {
 
 void TfrmWQXServer::FormShow() {
   const QString file = settingsFile();
-  if (!startServer(file)) return;
+  if (!startServer(file)) {
+    qCWarning(lcServer) << "the workstation server did not start";
+    return;
+  }
+  qCInfo(lcServer) << "serving workstations on port" << server_->serverPort();
   lblIP->setText(platform::localAddressText());
   lblVer->setText(QStringLiteral("版本：") + QStringLiteral(" V") + GetExeVersion());
   lbl1->setText(QStringLiteral("澜岳系列") + lbl1->text());
@@ -291,6 +296,7 @@ void TfrmWQXServer::closeEvent(QCloseEvent *event) {
   hide();
   rztrycn1->hide();
   if (server_) server_->stop();
+  qCInfo(lcServer) << "the workstation server stopped";
   emit serverClosed();
 }
 

@@ -72,7 +72,10 @@ TEST(ProgramStart, AFailedConnectionShowsTheSettingsDialogAndEnds) {
   options.showDbSettings = [&] { settingsShown = true; };
   options.run = [&](TfrmWQXServer &) { return windowRun = true, 0; };
   EXPECT_EQ(startStationHub(options), 0);
-  EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("数据库连接失败，请检查相关设置")});
+  // The message, and the driver's reason beneath it.
+  ASSERT_EQ(prompter.texts().size(), 1);
+  EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("数据库连接失败，请检查相关设置\n")));
+  EXPECT_TRUE(prompter.texts()[0].contains(QStringLiteral("no_such_db"))) << prompter.texts()[0].toStdString();
   EXPECT_TRUE(settingsShown);
   EXPECT_FALSE(windowRun);
 }
