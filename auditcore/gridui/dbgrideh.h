@@ -53,6 +53,9 @@ class DBGridEh : public QWidget {
   using CellParams = std::function<void(int row, int column, QFont &font, QColor &background)>;
   void setCellParams(CellParams handler);
 
+  // Hands the value of an open cell editor to the model and closes the editor.
+  void commitEdit();
+
   // Scrolls so the row is visible (fetching rows up to it).
   void scrollToRow(int row);
 
