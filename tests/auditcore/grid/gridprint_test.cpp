@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "audit_database.h"
 #include "auditcore/gridui/dbgrideh.h"
@@ -203,6 +205,28 @@ TEST(PrintDBGrid, ThreePagesToPdf) {
     QFile::remove(folderForLooking);
     QFile::copy(file, folderForLooking);
   }
+}
+
+// Without an output installed, printing opens the print preview on the report.
+TEST(PrintDBGrid, OpensThePreview) {
+  DBGridEh grid;
+  GridDataSet data;
+  grid.setDataSet(&data);
+  grid.model().setColumns({GridColumn{QStringLiteral("xmmc"), QStringLiteral("项目"), {}, 209},
+                           GridColumn{QStringLiteral("je"), QStringLiteral("金额"), QStringLiteral("0.00"), 80}});
+  QString caption;
+  QTimer::singleShot(0, [&caption] {
+    QWidget *preview = QApplication::activeModalWidget();
+    if (!preview) return;
+    caption = preview->windowTitle();
+    preview->resize(700, 800);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    preview->grab().save(QStringLiteral(SCREENSHOT_DIR "/print-preview.png"));
+    preview->close();
+  });
+  PrintDBGrid(grid, QStringLiteral("交班情况汇总"), QString(), QString());
+  EXPECT_TRUE(caption.startsWith(QStringLiteral("交班情况汇总"))) << caption.toStdString();
 }
 
 }  // namespace
