@@ -93,6 +93,8 @@ int main(int argc, char *argv[]) {
     grid.resize(1000, 700);
     auditcore::GridDataSet data;
     PaintWatch watch(grid.view()->viewport());
+    qint64 statementNanoseconds = 0;
+    dm.adoConn->setStatementObserver([&statementNanoseconds](const QString &, qint64 ns) { statementNanoseconds += ns; });
     QElapsedTimer timer;
     timer.start();
     auditcore::ShowReport(grid, report, data, params);
@@ -108,7 +110,7 @@ int main(int argc, char *argv[]) {
     const double lastPaint = waitForPaint(watch, scroll);
 
     std::printf("%s: %d rows, %d columns\n", qPrintable(report), rows, grid.model().columnCount());
-    std::printf("  statement and model   %8.1f ms\n", opened);
+    std::printf("  statement and model   %8.1f ms (statements %.1f ms)\n", opened, static_cast<double>(statementNanoseconds) / 1e6);
     std::printf("  first paint           %8.1f ms (from the call)\n", firstPaint);
     std::printf("  scroll to the end     %8.1f ms (to the painted last row)\n", lastPaint);
   } catch (const db::Error &e) {
