@@ -130,6 +130,22 @@ TEST(PrintLayout, StringGridSkipsEmptyRowsAndNarrowColumns) {
   }
 }
 
+// Rows past the first page go on to further pages instead of off the paper.
+TEST(PrintLayout, LongStringGridGoesOnToAFurtherPage) {
+  PrintStringTable table;
+  table.columnWidths = {800};
+  for (int r = 0; r < 40; ++r) {
+    table.rowHeights.push_back(24);
+    table.cells.push_back({QStringLiteral("事件%1").arg(r)});
+  }
+  const PreparedReport report = LayoutStringGrid(table, QStringLiteral("本班异常情况明细"), {}, {}, {});
+  ASSERT_EQ(report.pages.size(), 2u);
+  EXPECT_FALSE(boxesWith(report.pages[1], "事件39").empty());
+  for (const ReportPage &page : report.pages) {
+    for (const ReportBox &box : page.boxes) EXPECT_LE(box.rect.bottom(), report.usableHeight()) << box.text.toStdString();
+  }
+}
+
 TEST(PrintLayout, CountLines) {
   EXPECT_EQ(CountLines(QString()), 1);
   EXPECT_EQ(CountLines(QStringLiteral("a\r\nb\r\n")), 3);
