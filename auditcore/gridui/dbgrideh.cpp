@@ -102,10 +102,9 @@ void DBGridEh::setRowHeight(int pixels) {
   footer_->setFixedHeight(pixels + 2);
 }
 
-void DBGridEh::setTitleFont(const QFont &font) {
-  titleFont_ = font;
-  header_->setFont(font);
-}
+QFont DBGridEh::titleFont() const { return header_->font(); }
+
+void DBGridEh::setTitleFont(const QFont &font) { header_->setFont(font); }
 
 void DBGridEh::setFooterFont(const QFont &font) { footer_->setFont(font); }
 
