@@ -152,6 +152,14 @@ int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Op
   });
 }
 
+int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
+  const QString reportName = text(ReportName);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Never, false, false}, DbKind, QString(),
+                                [&] { return auditlib::showCheckInReportWindow(reportName); });
+  });
+}
+
 int32_t VK_ZWSYB_FK(int32_t DbKind, int32_t Mode, const char *Operator, const char *Dh, const char *SyIds) {
   return guarded([&] {
     return auditlib::runInFrame(kLedgerFrame, DbKind, text(Operator),

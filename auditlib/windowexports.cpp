@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "auditlib/application.h"
+#include "auditlib/checkinreport.h"
 #include "auditlib/ui/jbfrm.h"
+#include "auditlib/ui/kxtfrm.h"
 #include "auditlib/ui/roomcheckfrm.h"
 #include "auditlib/ui/roomchecksgfrm.h"
 
@@ -40,6 +42,15 @@ int32_t showShiftHandoverWindow(const QString &start, const QString &end, const 
   window.FShiftEnd = end;
   window.FShiftOperator = operatorName;
   return window.exec() == QDialog::Accepted ? 2 : 0;
+}
+
+int32_t showCheckInReportWindow(const QString &reportName) {
+  if (reportName != kCheckInReportName) return -2;
+  requireWindows();
+  TfrmKXT window;
+  window.showMaximized();
+  window.exec();
+  return 0;
 }
 
 }  // namespace auditlib

@@ -56,6 +56,9 @@ TEST(AuditHost, WindowExportsReturnOnceTheirWindowIsClosed) {
   } const cases[] = {
       {{"ShowVKRoomCheck", "1", "张三"}, "-1"},
       {{"SGRoomCheck", "1", "张三"}, "0"},
+      {{"VK_KTXBB", "1", "开房续住撤单报表"}, "0"},
+      {{"VK_KTXBB", "1", "营业日报表"}, "-2"},
+      {{"VK_JB", "1", "2024-05-05 08:00:00", "2024-05-05 10:00:00", "张三"}, "0"},
   };
   for (const Case &c : cases) {
     const HostRun run = runHost(hotel, QStringList{"--close-windows", "200"} + c.arguments);

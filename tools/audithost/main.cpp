@@ -34,7 +34,7 @@ struct Signature {
 constexpr Signature kExports[] = {
     {"ShowVKRoomCheck", "is"}, {"AutoRoomCheck", "is"},   {"SGRoomCheck", "is"},      {"DayRoomCheck", "iss"},
     {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"}, {"VK_ZWSYB_FK", "iisss"},   {"VK_ZWSYB_YJ", "iiss"},
-    {"VK_ZWSYB_CXFPYJ", "iss"},
+    {"VK_ZWSYB_CXFPYJ", "iss"}, {"VK_KTXBB", "is"}, {"VK_JB", "isss"},
 };
 
 bool parseInteger(const char *text, int32_t &value) {
