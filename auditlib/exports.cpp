@@ -142,6 +142,14 @@ int32_t RoomDataChanged(int32_t DbKind, const char *Date) {
   });
 }
 
+int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
+  const QString reportName = text(ReportName);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Never, false, false}, DbKind, QString(),
+                                [&] { return auditlib::showCheckInReportWindow(reportName); });
+  });
+}
+
 int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Operator) {
   const QString start = text(Start);
   const QString end = text(End);
@@ -149,14 +157,6 @@ int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Op
   return guarded([&] {
     return auditlib::runInFrame({-2, OperatorStored::Never, true, false}, DbKind, QString(),
                                 [&] { return auditlib::showShiftHandoverWindow(start, end, operatorName); });
-  });
-}
-
-int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
-  const QString reportName = text(ReportName);
-  return guarded([&] {
-    return auditlib::runInFrame({-2, OperatorStored::Never, false, false}, DbKind, QString(),
-                                [&] { return auditlib::showCheckInReportWindow(reportName); });
   });
 }
 

@@ -4,8 +4,8 @@
 
 #include "auditlib/application.h"
 #include "auditlib/checkinreport.h"
-#include "auditlib/ui/jbfrm.h"
 #include "auditlib/ui/kxtfrm.h"
+#include "auditlib/ui/jbfrm.h"
 #include "auditlib/ui/roomcheckfrm.h"
 #include "auditlib/ui/roomchecksgfrm.h"
 
@@ -35,6 +35,14 @@ int32_t showManualNightAuditWindow() {
   return 0;
 }
 
+int32_t showCheckInReportWindow(const QString &reportName) {
+  if (reportName != kCheckInReportName) return -2;
+  requireWindows();
+  TfrmKXT window;
+  window.exec();
+  return 0;
+}
+
 int32_t showShiftHandoverWindow(const QString &start, const QString &end, const QString &operatorName) {
   requireWindows();
   TfrmJB window;
@@ -42,15 +50,6 @@ int32_t showShiftHandoverWindow(const QString &start, const QString &end, const 
   window.FShiftEnd = end;
   window.FShiftOperator = operatorName;
   return window.exec() == QDialog::Accepted ? 2 : 0;
-}
-
-int32_t showCheckInReportWindow(const QString &reportName) {
-  if (reportName != kCheckInReportName) return -2;
-  requireWindows();
-  TfrmKXT window;
-  window.showMaximized();
-  window.exec();
-  return 0;
 }
 
 }  // namespace auditlib

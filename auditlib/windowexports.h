@@ -10,9 +10,9 @@ namespace auditlib {
 
 int32_t showNightAuditWindow();
 int32_t showManualNightAuditWindow();
-// 2 when a handover was recorded, 0 when the window closed otherwise.
-int32_t showShiftHandoverWindow(const QString &start, const QString &end, const QString &operatorName);
 // -2 without a window for any report but the check-in report.
 int32_t showCheckInReportWindow(const QString &reportName);
+// 2 when a handover was recorded, 0 when the window closed otherwise.
+int32_t showShiftHandoverWindow(const QString &start, const QString &end, const QString &operatorName);
 
 }  // namespace auditlib

@@ -92,6 +92,8 @@ Qt::Alignment GridModel::columnAlignment(int column) const {
     case db::ColumnKind::Float:
     case db::ColumnKind::Money:
       return Qt::AlignRight;
+    case db::ColumnKind::Other:
+      return totalRows() > 0 && IsNumericValue(dataSet_->result().field(0, fieldIndex).value()) ? Qt::AlignRight : Qt::AlignLeft;
     default:
       return Qt::AlignLeft;
   }

@@ -113,6 +113,7 @@ Band pageHeaderBand(const PrintGrid &grid, const QString &pageText, const PrintS
     box.frames = FrameAll;
     box.fill = kTitleFill;
     box.leftGap = 5;
+    box.wordWrap = true;
     band.boxes.push_back(box);
   }
   band.height = textHeight + levels * cellHeight;

@@ -23,6 +23,9 @@ struct ReportBox {
   int frames = FrameNone;
   QColor fill;  // invalid: no fill
   int leftGap = 0;
+  // Long text breaks into lines inside the box (title cells); otherwise a
+  // text wider than its box is cut at the box's edges.
+  bool wordWrap = false;
   // The box grows to its text's width instead of cutting it (about its
   // centre when the text is centred).
   bool autoWidth = false;

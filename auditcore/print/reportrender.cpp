@@ -37,10 +37,13 @@ void paintBox(QPainter &painter, const ReportBox &box) {
   if (box.frames & FrameRight) painter.drawLine(rect.topRight() + QPoint(1, 0), rect.bottomRight() + QPoint(1, 1));
   if (box.frames & FrameBottom) painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
   if (box.text.isEmpty()) return;
+  painter.save();
   painter.setFont(box.font);
   const QRect inner = rect.adjusted(box.leftGap + kTextGap, 0, -kTextGap, 0);
-  painter.drawText(inner, static_cast<int>(box.alignment) | Qt::TextWordWrap,
+  if (!box.autoWidth) painter.setClipRect(inner, Qt::IntersectClip);
+  painter.drawText(inner, static_cast<int>(box.alignment) | (box.wordWrap ? Qt::TextWordWrap : 0),
                    QString(box.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  painter.restore();
 }
 
 }  // namespace

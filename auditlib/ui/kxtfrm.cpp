@@ -49,6 +49,7 @@ TfrmKXT::TfrmKXT(QWidget *owner) : QDialog(owner, Qt::Window) {
   colour.setColor(QPalette::Window, QColor(0xF0, 0xFB, 0xFF));  // TColor 16776176
   setPalette(colour);
   resize(1024, 700);
+  setWindowState(Qt::WindowMaximized);
 
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
