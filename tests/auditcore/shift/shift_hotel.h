@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
-
 #include "audit_database.h"
 
 // The shift of shift_day.sql over a fresh front desk (SQL Server kind) with
@@ -29,5 +27,3 @@ QDateTime at(const char *text);
 // The shift of the fixture.
 inline QDateTime shiftStart() { return at("2024-05-02 08:00:00"); }
 inline QDateTime shiftEnd() { return at("2024-05-02 16:00:00"); }
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
