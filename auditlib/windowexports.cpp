@@ -4,8 +4,8 @@
 
 #include "auditlib/application.h"
 #include "auditlib/checkinreport.h"
-#include "auditlib/ui/kxtfrm.h"
 #include "auditlib/ui/jbfrm.h"
+#include "auditlib/ui/kxtfrm.h"
 #include "auditlib/ui/roomcheckfrm.h"
 #include "auditlib/ui/roomchecksgfrm.h"
 

@@ -1,7 +1,7 @@
-// The check-in, extension and cancellation window over the generated hotel,
-// with three report definitions written for it. On 2024-05-02 six stays
-// opened: bills 202405020001 to 202405020006, two of them in room 202
-// (林晓东, 陈晓东).
+// The check-in, extension and cancellation window over the generated hotel
+// and its installed report definitions. On 2024-05-02 six stays opened (bills
+// 202405020001 to 202405020006, two of them in room 202: 林晓东, 陈晓东) and
+// twelve stays were extended, their room rent adding up to 2165.00.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "auditlib/auditlib.h"
 #include "auditlib/ui/kxtfrm.h"
 #include "auditlib_hotel.h"
-#include "gridreports.h"
 #include "modal.h"
 #include "screenshot.h"
 
@@ -23,18 +22,10 @@ namespace {
 
 using auditlib::TfrmKXT;
 
-void addCheckInReports(AuditLibHotel &hotel) {
-  addGridReport(hotel, QStringLiteral("当日开房报表"),
-                QStringLiteral("select b.dh, b.fh, a.name, b.ldate from rzxx a, rzmx b where a.dh=b.dh {1}{2}{3}{4}{5}{6}{7}{8} "
-                               "order by b.ldate"),
-                {"dh:单号", "fh:房号", "name:姓名", "ldate:入住时间"});
-  addGridReport(hotel, QStringLiteral("当日续住报表"),
-                QStringLiteral("select b.dh, a.fh, c.name, a.je from zwb a, rzmx b, rzxx c where a.dh=b.dh and a.fh=b.fh "
-                               "and b.dh=c.dh and a.xmlx='房租' {1}{2}{3}{4}"),
-                {"dh:单号", "fh:房号", "name:姓名", "je:房租:sum"});
-  addGridReport(hotel, QStringLiteral("当日撤单报表"),
-                QStringLiteral("select b.dh, b.fh, c.name, b.lddate from rzmx b, rzxx c where b.dh=c.dh and b.zt=2 {1}{2}{3}{4}"),
-                {"dh:单号", "fh:房号", "name:姓名", "lddate:离店时间"});
+// A check-in of the 1st cancelled on 2024-05-02 at 17:30.
+void cancelOneCheckIn(AuditLibHotel &hotel) {
+  hotel.exec(QStringLiteral("insert into rzmx (dh, fh, zt, ldate, lddate, fj) "
+                            "values ('202405020005', '205', 3, '2024-05-01 17:00:00', '2024-05-02 17:30:00', 180)"));
 }
 
 int rows(auditcore::DBGridEh *grid) { return grid->model().totalRows(); }
@@ -61,22 +52,23 @@ int32_t withReportWindow(const std::function<void(TfrmKXT &)> &act) {
 
 TEST(CheckInReportWindow, OpensOnTodaysReportPeriodAndSearches) {
   AuditLibHotel hotel;
-  addCheckInReports(hotel);
+  cancelOneCheckIn(hotel);
   hotel.exec(QStringLiteral("insert into 系统设置 (项目, ZFCS) values ('GDt_BBT1', '06:00')"));
   EXPECT_EQ(withReportWindow([&](TfrmKXT &w) {
               EXPECT_EQ(w.windowTitle(), "开房续住撤单报表");
               EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
               EXPECT_EQ(w.dtStart->dateTime(), at("2024-05-05 06:00:00"));
               EXPECT_EQ(w.dtEnd->dateTime(), at("2024-05-05 23:59:59"));
-              EXPECT_EQ(w.dbGridKF->model().columnCount(), 4) << "columns built on the first search";
+              EXPECT_EQ(w.dbGridKF->model().columnCount(), 9) << "columns built on the first search";
               EXPECT_EQ(rows(w.dbGridKF), 0) << "nothing opened on the 5th";
               for (QToolButton *hidden : {w.ToolButton6, w.ToolButton3, w.ToolButton4, w.ToolButton10}) {
                 EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
               }
               searchMay2(w);
               EXPECT_EQ(rows(w.dbGridKF), 6);
-              EXPECT_GT(rows(w.dbGridXZ), 0);
-              EXPECT_GT(rows(w.dbGridCD), 0);
+              EXPECT_EQ(rows(w.dbGridXZ), 12);
+              EXPECT_EQ(w.dbGridXZ->model().footerText(7), "2165.00");
+              EXPECT_EQ(column(w.dbGridCD, 0), QStringList{"202405020005"});
               saveScreenshot(w, "TfrmKXT");
             }),
             0);
@@ -85,7 +77,7 @@ TEST(CheckInReportWindow, OpensOnTodaysReportPeriodAndSearches) {
 
 TEST(CheckInReportWindow, FiltersNarrowEveryList) {
   AuditLibHotel hotel;
-  addCheckInReports(hotel);
+  cancelOneCheckIn(hotel);
   withReportWindow([&](TfrmKXT &w) {
     struct Case {
       const char *bill, *room, *name;
@@ -105,25 +97,30 @@ TEST(CheckInReportWindow, FiltersNarrowEveryList) {
       EXPECT_EQ(rows(w.dbGridKF), c.opened) << c.bill << "/" << c.room << "/" << c.name;
     }
     searchMay2(w, "", "202");
-    EXPECT_EQ(column(w.dbGridKF, 2), (QStringList{"林晓东", "陈晓东"}));
-    for (const QString &room : column(w.dbGridXZ, 1)) EXPECT_TRUE(room.contains("202")) << room.toStdString();
-    for (const QString &room : column(w.dbGridCD, 1)) EXPECT_TRUE(room.contains("202")) << room.toStdString();
+    EXPECT_EQ(column(w.dbGridKF, 4), (QStringList{"林晓东", "陈晓东"}));
+    EXPECT_EQ(rows(w.dbGridCD), 0);
+    searchMay2(w, "", "", "春秋");
+    EXPECT_EQ(rows(w.dbGridXZ), 6);
+    searchMay2(w, "0005", "", "");
+    EXPECT_EQ(rows(w.dbGridKF), 1);
+    EXPECT_EQ(rows(w.dbGridXZ), 0);
+    EXPECT_EQ(rows(w.dbGridCD), 1);
   });
   EXPECT_TRUE(hotel.prompter.texts().isEmpty()) << hotel.prompter.texts().join('\n').toStdString();
 }
 
 TEST(CheckInReportWindow, TitleClicksSortAscendingAndEscStaysOpen) {
   AuditLibHotel hotel;
-  addCheckInReports(hotel);
+  cancelOneCheckIn(hotel);
   withReportWindow([&](TfrmKXT &w) {
     searchMay2(w);
     for (int click = 0; click < 2; ++click) {
-      emit w.dbGridKF->titleClicked(2);
-      QStringList names = column(w.dbGridKF, 2);
+      emit w.dbGridKF->titleClicked(4);
+      QStringList names = column(w.dbGridKF, 4);
       QStringList sorted = names;
       std::sort(sorted.begin(), sorted.end());
       EXPECT_EQ(names, sorted) << "click " << click;
-      EXPECT_EQ(w.dbGridKF->model().column(2).sortMarker, auditcore::SortMarker::Down);
+      EXPECT_EQ(w.dbGridKF->model().column(4).sortMarker, auditcore::SortMarker::Down);
     }
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&w, &esc);
@@ -135,13 +132,13 @@ TEST(CheckInReportWindow, TitleClicksSortAscendingAndEscStaysOpen) {
 
 TEST(CheckInReportWindow, AMissingReportIsNamedAndTheOthersStillShow) {
   AuditLibHotel hotel;
-  addCheckInReports(hotel);
+  cancelOneCheckIn(hotel);
   hotel.exec(QStringLiteral("delete from ReportList where title='当日续住报表'"));
   withReportWindow([&](TfrmKXT &w) {
     hotel.prompter.clear();
     searchMay2(w);
     EXPECT_EQ(rows(w.dbGridKF), 6);
-    EXPECT_GT(rows(w.dbGridCD), 0);
+    EXPECT_EQ(rows(w.dbGridCD), 1);
   });
   EXPECT_EQ(hotel.prompter.texts(), QStringList{"找不到该报表配置文件：当日续住报表"});
 }
