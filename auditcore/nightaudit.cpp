@@ -1,5 +1,9 @@
 #include "nightaudit.h"
 
+#include <QElapsedTimer>
+
+#include <exception>
+
 #include "auditcore/datamodule.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/report/dayreports.h"
@@ -7,6 +11,7 @@
 #include "db/core/error.h"
 #include "platform/clock.h"
 #include "platform/delphi.h"
+#include "platform/logging.h"
 
 namespace auditcore {
 namespace {
@@ -21,17 +26,22 @@ void clearDayReports(const QString &day) {
   }
 }
 
-}  // namespace
-
-void RunNightAudit(const QString &day, NightAuditSteps steps) {
-  NightAuditOptions options;
-  options.logRemark = QStringLiteral("夜审, 营业日：") + day;
-  if (steps == NightAuditSteps::WithLastAuditTime) options.lastAuditTime = [] { return platform::now(); };
-  RunNightAudit(day, options);
+// Runs one day's transaction and logs its outcome and how long it took.
+template <typename Work>
+void logged(const char *what, const QString &day, Work work) {
+  QElapsedTimer timer;
+  timer.start();
+  try {
+    work();
+  } catch (const std::exception &e) {
+    qCWarning(lcAudit).noquote() << what << day << "failed after" << timer.elapsed() << "ms and was rolled back:"
+                                 << QString::fromUtf8(e.what());
+    throw;
+  }
+  qCInfo(lcAudit).noquote() << what << day << "committed in" << timer.elapsed() << "ms";
 }
 
-void RunNightAudit(const QString &day, const NightAuditOptions &options) {
-  requireConnection();
+void runNightAuditTransaction(const QString &day, const NightAuditOptions &options) {
   db::Transaction transaction(*dm->adoConn);
   const QString next = platform::StrToDateTime(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
   if (options.clearDayFirst) clearDayReports(day);
@@ -44,11 +54,27 @@ void RunNightAudit(const QString &day, const NightAuditOptions &options) {
   transaction.commit();
 }
 
+}  // namespace
+
+void RunNightAudit(const QString &day, NightAuditSteps steps) {
+  NightAuditOptions options;
+  options.logRemark = QStringLiteral("夜审, 营业日：") + day;
+  if (steps == NightAuditSteps::WithLastAuditTime) options.lastAuditTime = [] { return platform::now(); };
+  RunNightAudit(day, options);
+}
+
+void RunNightAudit(const QString &day, const NightAuditOptions &options) {
+  requireConnection();
+  logged("night audit of", day, [&] { runNightAuditTransaction(day, options); });
+}
+
 void RebuildDayReports(const QString &day) {
   requireConnection();
-  db::Transaction transaction(*dm->adoConn);
-  CreateDayReports(day);
-  transaction.commit();
+  logged("report rebuild of", day, [&] {
+    db::Transaction transaction(*dm->adoConn);
+    CreateDayReports(day);
+    transaction.commit();
+  });
 }
 
 }  // namespace auditcore

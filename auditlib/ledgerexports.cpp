@@ -3,6 +3,7 @@
 #include "auditcore/datamodule.h"
 #include "auditcore/ledger/ledger.h"
 #include "auditcore/publicsys.h"
+#include "auditlib/lasterror.h"
 
 namespace auditlib {
 namespace {
@@ -21,7 +22,9 @@ void markRepeatedRooms() {
 int32_t recordPaidCharges(int32_t mode, const QString &dh, const QString &syIds) {
   // The list goes into SQL unquoted: anything but whole numbers changes nothing.
   if (!syIds.trimmed().isEmpty() && !auditcore::IsPaymentIdList(syIds.trimmed())) {
-    auditcore::ShowInfo(QStringLiteral("付款单号列表无效：") + syIds);
+    const QString message = QStringLiteral("付款单号列表无效：") + syIds;
+    setLastError(message);
+    auditcore::ShowInfo(message);
     return auditcore::kLedgerBadPaymentList;
   }
   markRepeatedRooms();

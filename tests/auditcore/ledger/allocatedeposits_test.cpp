@@ -21,6 +21,10 @@ struct ModeCase {
   std::vector<const char *> charges;   // "YFJE syids" of charges 1..8
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ModeCase &c, std::ostream *out) { *out << c.name; }
+
+
 // Worked by hand on mixedBill. Passes in order: ordinary charges 1 and 4, then
 // charge 3 without item code, then the rent (charge 2); charges 5 to 8 are
 // never taken. Before the rent the used amounts are: payment 1 150

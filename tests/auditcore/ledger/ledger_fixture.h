@@ -66,5 +66,3 @@ QStringList texts(const std::vector<const char *> &items);
 // The bill's ledger broken down for the invariants; sums as money text.
 QString sumText(LedgerHotel &hotel, const QString &where);
 
-// Readable texts in the failure messages of the ledger tests.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
