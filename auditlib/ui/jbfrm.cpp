@@ -106,7 +106,9 @@ QPlainTextEdit *memo(QWidget *parent, const char *name, const QRect &geometry) {
   // A remark is at most kMemoLength characters, as the records hold it.
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
     const QString text = edit->toPlainText();
-    if (text.size() > kMemoLength) edit->setPlainText(text.left(kMemoLength));
+    if (text.size() <= kMemoLength) return;
+    edit->setPlainText(text.left(kMemoLength));
+    edit->moveCursor(QTextCursor::End);
   });
   return edit;
 }
