@@ -26,7 +26,6 @@ const QString kTimeFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
 QDateTime historyStart() { return QDateTime(QDate(2011, 1, 1), QTime(0, 0)); }
 
 QString timeText(const QDateTime &value) { return platform::FormatDateTime(kTimeFormat, value); }
-QString amountText(Money value) { return platform::FormatCurr(QStringLiteral("0.00"), value); }
 
 QDateTime wholeSeconds(const QDateTime &value) {
   return QDateTime(value.date(), QTime(value.time().hour(), value.time().minute(), value.time().second()));
@@ -47,7 +46,7 @@ Money addSums(GridRows &rows, const QStringList &names, const std::function<QStr
   Money total;
   for (const QString &name : names) {
     const Money sum = RequiredFigure(sumSql(name));
-    rows.push_back({name, amountText(sum)});
+    rows.push_back({name, AmountText(sum)});
     total += sum;
     if (cash && name == cashName) *cash = sum;
   }
@@ -56,7 +55,9 @@ Money addSums(GridRows &rows, const QStringList &names, const std::function<QStr
 
 }  // namespace
 
-Money ShownAmount(Money amount) { return Money::parse(amountText(amount)).value_or(Money()); }
+QString AmountText(Money amount) { return platform::FormatCurr(QStringLiteral("0.00"), amount); }
+
+Money ShownAmount(Money amount) { return Money::parse(AmountText(amount)).value_or(Money()); }
 
 HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &shiftEnd) {
   platform::StrToDateTime(shiftStart);
@@ -83,7 +84,7 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
   f.items = {{QStringLiteral("上次交班时间"), lastText},
              {QStringLiteral("上次交班人"), lastOperator},
              {QStringLiteral("当前系统时间"), timeText(f.loadedAt)},
-             {QStringLiteral("上班转入金额"), amountText(f.carriedCash)},
+             {QStringLiteral("上班转入金额"), AmountText(f.carriedCash)},
              {QStringLiteral("当班收款情况"), QString()}};
   const auto byType = [&](const QString &type) {
     return QStringLiteral("select sum(je) as zje from syb where zfsj ") + since + QStringLiteral(" and zwlx=") + QuotedStr(type);
@@ -91,7 +92,7 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
   Money total = addSums(f.items, namesOf(QStringLiteral("select name from Rep_xmlx where xmlx='收款' order by sortid")), byType);
   f.items.push_back({QStringLiteral("当班退款情况"), QString()});
   total += addSums(f.items, namesOf(QStringLiteral("select name from Rep_xmlx where xmlx='退款' order by sortid")), byType);
-  f.items.push_back({QStringLiteral("合计"), amountText(total)});
+  f.items.push_back({QStringLiteral("合计"), AmountText(total)});
 
   f.methods = {{QStringLiteral("支付方式"), QString()}};
   total = addSums(
@@ -101,7 +102,7 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
                QuotedStr(method);
       },
       QStringLiteral("现金"), &f.shiftCash);
-  f.methods.push_back({QStringLiteral("合计"), amountText(total)});
+  f.methods.push_back({QStringLiteral("合计"), AmountText(total)});
 
   f.handedToFinance = RequiredFigure(QStringLiteral("select sum(sjje) as zje from jbsj where idate ") + since);
   f.toHandOver = f.carriedCash + f.shiftCash - f.handedToFinance;
@@ -131,7 +132,7 @@ std::optional<HandInFigures> LoadHandInFigures(const QDateTime &now) {
   f.items = {{QStringLiteral("上次上缴时间"), lastText},
              {QStringLiteral("上次上缴人"), lastOperator},
              {QStringLiteral("上次上缴财务"), lastFinanceUser},
-             {QStringLiteral("上次上缴剩余金额"), amountText(f.lastRemaining)},
+             {QStringLiteral("上次上缴剩余金额"), AmountText(f.lastRemaining)},
              {QStringLiteral("上次上缴截止营业时间"), lastEndText},
              {QStringLiteral("本次上缴截止营业时间"), timeText(f.periodEnd)},
              {QStringLiteral("本班营业收入"), QString()}};
@@ -143,7 +144,7 @@ std::optional<HandInFigures> LoadHandInFigures(const QDateTime &now) {
   const Money income = addSums(f.items, items, [&](const QString &item) {
     return period + QStringLiteral(" and xmlb=") + QuotedStr(item) + view;
   });
-  f.items.push_back({QStringLiteral("合计"), amountText(income)});
+  f.items.push_back({QStringLiteral("合计"), AmountText(income)});
 
   QStringList methods = namesOf(QStringLiteral("select name from fkfs"));
   // In the checkout view the bills still owing are a method of their own.
@@ -156,7 +157,7 @@ std::optional<HandInFigures> LoadHandInFigures(const QDateTime &now) {
                QStringLiteral(" and xmlx<>'结余' and xmlx<>'上日结欠'");
       },
       QStringLiteral("现金"), &f.cashDue);
-  f.methods.push_back({QStringLiteral("合计"), amountText(received)});
+  f.methods.push_back({QStringLiteral("合计"), AmountText(received)});
 
   f.proposedHandIn = f.cashDue + f.lastRemaining;
   f.financeUsers = namesOf(QStringLiteral("select 用户名 from 管理员"));

@@ -63,7 +63,8 @@ QDateTime GetBusinessCutoff(const QDateTime &moment, const QString &auditTime);
 // What stays after a hand-in: cash due + last remaining - handed in + float handed down.
 platform::Money RemainingAfterHandIn(const HandInFigures &figures, platform::Money handIn, platform::Money floatDown);
 
-// An amount as the window shows it and records it: rounded to the cent.
+// An amount as the window shows it ("0.00") and records it: rounded to the cent.
+QString AmountText(platform::Money amount);
 platform::Money ShownAmount(platform::Money amount);
 
 // Records the handover at the time of the load in one transaction and returns

@@ -20,8 +20,6 @@
 #include "auditlib/ui/gridpairprint.h"
 #include "auditlib/ui/handlererror.h"
 #include "db/core/error.h"
-#include "platform/clock.h"
-#include "platform/delphi.h"
 
 namespace auditlib {
 namespace {
@@ -31,8 +29,6 @@ using platform::Money;
 
 constexpr int kMemoLength = 120;
 const QColor kHeadingFill(0xDD, 0xDD, 0xDD);
-
-QString amountText(Money value) { return platform::FormatCurr(QStringLiteral("0.00"), value); }
 
 template <typename Widget>
 Widget *named(Widget *widget, const char *name) {
@@ -110,7 +106,9 @@ QPlainTextEdit *memo(QWidget *parent, const char *name, const QRect &geometry) {
   // A remark is at most kMemoLength characters, as the records hold it.
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
     const QString text = edit->toPlainText();
-    if (text.size() > kMemoLength) edit->setPlainText(text.left(kMemoLength));
+    if (text.size() <= kMemoLength) return;
+    edit->setPlainText(text.left(kMemoLength));
+    edit->moveCursor(QTextCursor::End);
   });
   return edit;
 }
@@ -250,18 +248,18 @@ void TfrmJB::LoadShiftData() {
 void TfrmJB::showHandover(const auditcore::HandoverFigures &figures) {
   fillGrid(*grdXM, figures.items, 0, 1);
   fillGrid(*grdZFFS, figures.methods, 0, 1);
-  lblSBZR->setText(amountText(figures.carriedCash));
-  lblBBSR->setText(amountText(figures.shiftCash));
-  lblBBSJ->setText(amountText(figures.handedToFinance));
-  lblJBJE->setText(amountText(figures.toHandOver));
+  lblSBZR->setText(auditcore::AmountText(figures.carriedCash));
+  lblBBSR->setText(auditcore::AmountText(figures.shiftCash));
+  lblBBSJ->setText(auditcore::AmountText(figures.handedToFinance));
+  lblJBJE->setText(auditcore::AmountText(figures.toHandOver));
 }
 
 void TfrmJB::showHandIn(const auditcore::HandInFigures &figures) {
   // The first rows describe the last hand-in and are never headings.
   fillGrid(*grdSJXM, figures.items, 5, 0);
   fillGrid(*grdSJZFFS, figures.methods, 0, 0);
-  lblSBSYJE->setText(amountText(figures.lastRemaining));
-  lblBBSJXJ->setText(amountText(figures.cashDue));
+  lblSBSYJE->setText(auditcore::AmountText(figures.lastRemaining));
+  lblBBSJXJ->setText(auditcore::AmountText(figures.cashDue));
   const QSignalBlocker blockHandIn(edtSJJE);
   const QSignalBlocker blockFloat(edtXFJE);
   edtSJJE->setValue(figures.proposedHandIn.toDouble());
@@ -273,7 +271,7 @@ void TfrmJB::showHandIn(const auditcore::HandInFigures &figures) {
 
 void TfrmJB::edtSJJEPropertiesChange() {
   if (!handIn_) return;
-  lblBBSYJE->setText(amountText(auditcore::RemainingAfterHandIn(*handIn_, moneyOf(*edtSJJE), moneyOf(*edtXFJE))));
+  lblBBSYJE->setText(auditcore::AmountText(auditcore::RemainingAfterHandIn(*handIn_, moneyOf(*edtSJJE), moneyOf(*edtXFJE))));
 }
 
 void TfrmJB::btnOKClick() {

@@ -60,6 +60,7 @@ TEST(AuditHost, WindowExportsReturnOnceTheirWindowIsClosed) {
       {{"VK_KTXBB", "1", "营业日报表"}, "-2"},
       {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "张三"}, "0"},
       {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "***"}, "0"},
+      {{"VK_JB", "1", "2024-05-05 08:00:00", "2024-05-05 10:00:00", "张三"}, "0"},
   };
   for (const Case &c : cases) {
     const HostRun run = runHost(hotel, QStringList{"--close-windows", "200"} + c.arguments);

@@ -53,6 +53,8 @@ TEST_F(HandoverWindow, OkRecordsTheFirstHandoverAsShown) {
               toHandOver = w.lblJBJE->text();
               carried = w.lblSBZR->text();
               shiftCash = w.lblBBSR->text();
+              w.mmoBZ->setPlainText(QString(130, QLatin1Char('x')));
+              EXPECT_EQ(w.mmoBZ->toPlainText().size(), 120) << "a remark holds 120 characters";
               w.mmoBZ->setPlainText(QStringLiteral("零钱'已清点"));
               saveScreenshot(w, "TfrmJB-handover");
               w.btnOK->click();

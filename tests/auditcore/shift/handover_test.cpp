@@ -24,7 +24,8 @@ QStringList lines(const GridRows &rows) {
   return list;
 }
 
-class HandoverTest : public ::testing::Test {
+// On both database kinds: the statements are written in the dialect of each.
+class HandoverTest : public ::testing::TestWithParam<int> {
  protected:
   HandoverTest() {
     for (const char *sql : {
@@ -51,11 +52,11 @@ class HandoverTest : public ::testing::Test {
     hotel.exec(QStringLiteral("insert into jbsj (idate, czy, CWCZY, sjEnd, SJJE, SYJE) values ('2024-05-02 12:00:00', '张三', '财务', '2024-05-01 03:00:00', 500, 20)"));
   }
 
-  ShiftHotel hotel;
+  ShiftHotel hotel{GetParam()};
   platform::ClockOverride clock{at("2024-05-02 16:00:00")};
 };
 
-TEST_F(HandoverTest, HandoverTabSinceTheLastHandover) {
+TEST_P(HandoverTest, HandoverTabSinceTheLastHandover) {
   earlierShifts();
   const auditcore::HandoverFigures f = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
   EXPECT_EQ(lines(f.items), (QStringList{"上次交班时间|2024-05-02 08:00:00", "上次交班人|王五", "当前系统时间|2024-05-02 16:00:00",
@@ -69,11 +70,11 @@ TEST_F(HandoverTest, HandoverTabSinceTheLastHandover) {
   EXPECT_EQ(f.toHandOver, money("750"));
 }
 
-TEST_F(HandoverTest, ShiftBoundsMustBeDateTimes) {
+TEST_P(HandoverTest, ShiftBoundsMustBeDateTimes) {
   EXPECT_THROW(auditcore::LoadHandoverFigures("2024-05-02 08:00", "下班"), platform::ConvertError);
 }
 
-TEST_F(HandoverTest, HandInTabOverTheBusinessPeriod) {
+TEST_P(HandoverTest, HandInTabOverTheBusinessPeriod) {
   earlierShifts();
   const auto f = auditcore::LoadHandInFigures(platform::now());
   ASSERT_TRUE(f);
@@ -89,19 +90,19 @@ TEST_F(HandoverTest, HandInTabOverTheBusinessPeriod) {
   EXPECT_EQ(auditcore::RemainingAfterHandIn(*f, f->proposedHandIn, Money()), Money());
 }
 
-TEST_F(HandoverTest, HandInTabInTheCheckoutViewHasNoOwingRow) {
+TEST_P(HandoverTest, HandInTabInTheCheckoutViewHasNoOwingRow) {
   hotel.param(QStringLiteral("GBo_ZWModal"), QStringLiteral("0"));
   const auto f = auditcore::LoadHandInFigures(platform::now());
   ASSERT_TRUE(f);
   EXPECT_EQ(lines(f->methods), (QStringList{"支付方式|", "现金|999.00", "银行卡|0.00", "预授权|0.00", "合计|999.00"}));
 }
 
-TEST_F(HandoverTest, WithoutNightAuditTimeThereIsNoHandInTab) {
+TEST_P(HandoverTest, WithoutNightAuditTimeThereIsNoHandInTab) {
   hotel.param(QStringLiteral("GDt_ZWYSSJ"), QString());
   EXPECT_FALSE(auditcore::LoadHandInFigures(platform::now()));
 }
 
-TEST_F(HandoverTest, BusinessCutoff) {
+TEST_P(HandoverTest, BusinessCutoff) {
   struct Case {
     const char *moment;
     const char *auditTime;
@@ -119,7 +120,7 @@ TEST_F(HandoverTest, BusinessCutoff) {
   }
 }
 
-TEST_F(HandoverTest, RecordsTheHandoverAsLoaded) {
+TEST_P(HandoverTest, RecordsTheHandoverAsLoaded) {
   earlierShifts();
   const auditcore::HandoverFigures f = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
   platform::ClockOverride later(at("2024-05-02 16:30:00"));
@@ -130,7 +131,7 @@ TEST_F(HandoverTest, RecordsTheHandoverAsLoaded) {
             (QStringList{"现金|750|0|100|1150|0"}));
 }
 
-TEST_F(HandoverTest, TheFirstHandoverOfADatabaseIsRecorded) {
+TEST_P(HandoverTest, TheFirstHandoverOfADatabaseIsRecorded) {
   const auditcore::HandoverFigures f = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
   EXPECT_EQ(lines(f.items).mid(0, 2), (QStringList{"上次交班时间|没有交班信息", "上次交班人|"}));
   // From 2011-01-01 up to the load every cash payment counts.
@@ -140,7 +141,7 @@ TEST_F(HandoverTest, TheFirstHandoverOfADatabaseIsRecorded) {
   EXPECT_EQ(hotel.rows(QStringLiteral("select je, sbzr, bbsr from jbmx")), (QStringList{"1150|0|1150"}));
 }
 
-TEST_F(HandoverTest, AFailingHandoverLeavesNothing) {
+TEST_P(HandoverTest, AFailingHandoverLeavesNothing) {
   earlierShifts();
   const auditcore::HandoverFigures f = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
   hotel.exec(QStringLiteral("drop table jbmx"));
@@ -148,14 +149,14 @@ TEST_F(HandoverTest, AFailingHandoverLeavesNothing) {
   EXPECT_EQ(hotel.rows(QStringLiteral("select count(*) from jjb")), QStringList{"2"});
 }
 
-TEST_F(HandoverTest, RecordedAmountsAreTheShownCents) {
+TEST_P(HandoverTest, RecordedAmountsAreTheShownCents) {
   hotel.exec(QStringLiteral("insert into syb (dh, zwlx, zffs, je, zfsj, czy) values ('D002', '押金', '现金', 0.005, '2024-05-02 15:00:00', '张三')"));
   const auditcore::HandoverFigures f = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
   auditcore::RecordHandover(f, QStringLiteral("张三"), QString());
   EXPECT_EQ(hotel.rows(QStringLiteral("select je, bbsr from jbmx")), (QStringList{"1150.01|1150.01"}));
 }
 
-TEST_F(HandoverTest, FinanceLogin) {
+TEST_P(HandoverTest, FinanceLogin) {
   struct Case {
     const char *user;
     const char *password;
@@ -181,7 +182,7 @@ TEST_F(HandoverTest, FinanceLogin) {
   }
 }
 
-TEST_F(HandoverTest, HandInRecordsTheBusinessPeriod) {
+TEST_P(HandoverTest, HandInRecordsTheBusinessPeriod) {
   earlierShifts();
   const auditcore::HandoverFigures handover = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
   const auto figures = auditcore::LoadHandInFigures(platform::now());
@@ -192,7 +193,7 @@ TEST_F(HandoverTest, HandInRecordsTheBusinessPeriod) {
             (QStringList{"2024-05-02 16:00:00|张三|财务|备'注|2024-05-01 03:00:00|2024-05-02 03:00:00|256|266|10|20"}));
 }
 
-TEST_F(HandoverTest, TheFirstHandInHasNoPeriodStart) {
+TEST_P(HandoverTest, TheFirstHandInHasNoPeriodStart) {
   const auto figures = auditcore::LoadHandInFigures(platform::now());
   ASSERT_TRUE(figures);
   EXPECT_EQ(lines(figures->items).mid(0, 6),
@@ -202,5 +203,8 @@ TEST_F(HandoverTest, TheFirstHandInHasNoPeriodStart) {
                              {QStringLiteral("张三"), QStringLiteral("财务"), QString(), money("10"), Money()});
   EXPECT_EQ(hotel.rows(QStringLiteral("select sjStart, sjEnd from jbsj")), (QStringList{"|2024-05-02 03:00:00"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HandoverTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) { return info.param == 0 ? "Access" : "SqlServer"; });
 
 }  // namespace
