@@ -299,8 +299,6 @@ void TfrmCheck::FormShow() {
 // The shift's own content. Whatever fails ends the filling there and is told
 // with its cause; the window then shows what it has.
 void TfrmCheck::showShift() {
-  FByOperator = false;
-  FHandInMode = 0;
   FByOperator = auditcore::GetSysParam(QStringLiteral("GBoJiaojieACZY"), QStringLiteral("0")) == QLatin1String("1");
   FHandInMode = platform::StrToInt(auditcore::GetSysParam(QStringLiteral("GIntAutoSJFS"), QStringLiteral("0")));
   lblDbSJ->setText(FShiftStart + QStringLiteral("至") + FShiftEnd);
@@ -311,11 +309,7 @@ void TfrmCheck::showShift() {
   FShiftStartTime = start;
   FShiftEndTime = end;
   showShiftDetails();
-  const QString remarks = auditcore::ShowSettlementRemarks(start, end);
-  if (!remarks.isEmpty()) {
-    labBZSM->setText(remarks);
-    labBZSM->show();
-  }
+  showSettlementRemarks(start, end);
 }
 
 void TfrmCheck::showShiftDetails() {
@@ -399,11 +393,15 @@ void TfrmCheck::showBusiness(const QDateTime &start, const QDateTime &end) {
   labGD->setText(summary.labGD);
   labGD1->setText(summary.labGD1);
   labFT->setText(summary.labFT);
+  showSettlementRemarks(start, end);
+}
+
+// A period without remarks leaves the label as it was.
+void TfrmCheck::showSettlementRemarks(const QDateTime &start, const QDateTime &end) {
   const QString remarks = auditcore::ShowSettlementRemarks(start, end);
-  if (!remarks.isEmpty()) {
-    labBZSM->setText(remarks);
-    labBZSM->show();
-  }
+  if (remarks.isEmpty()) return;
+  labBZSM->setText(remarks);
+  labBZSM->show();
 }
 
 auditcore::BusinessSummary TfrmCheck::shownBusiness() const {
