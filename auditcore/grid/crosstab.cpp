@@ -26,7 +26,7 @@ db::Query openOnModule(const QString &sql) {
   return query;
 }
 
-// A time window of the values statement, as date-time literals of the database kind.
+// A values row's start and end minutes, written as literals the database kind reads.
 QString rangeText(const QDateTime &start, const QDateTime &end) {
   if (isAccess()) {
     return QStringLiteral(" #") + start.toString(QStringLiteral("MM-dd-yyyy HH:mm:00")) + QStringLiteral("# and #") +

@@ -35,7 +35,8 @@ class GridDataSet : public QObject {
   db::Field field(int row, int fieldIndex) const;
 
   // Opens through OpenQuery (errors count as no rows and leave it closed);
-  // runs the after-open event when it opened.
+  // runs the after-open event when it opened. Every open brings new fields,
+  // so get-text handlers are set again by the after-open event.
   void open(const QString &sql);
   // Opens with the statement's error kept: false and `error` set when it failed
   // (a lost connection still goes through the reconnect window).

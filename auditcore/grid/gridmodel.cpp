@@ -62,6 +62,8 @@ QStringList GridModel::titleLevels(int column) const {
 }
 
 void GridModel::setSumListActive(bool active) {
+  // Every open recomputes the footers already; switching to the same state is free.
+  if (active == sumListActive_) return;
   sumListActive_ = active;
   recomputeFooters();
 }
@@ -113,9 +115,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     case Qt::CheckStateRole:
       if (!column(index.column()).checkBox || !dataSet_) return {};
       return dataSet_->field(index.row(), column(index.column()).fieldName).asBoolean() ? Qt::Checked : Qt::Unchecked;
-    case Qt::EditRole: {
+    case Qt::EditRole:
       return dataSet_ ? dataSet_->field(index.row(), column(index.column()).fieldName).value() : QVariant();
-    }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(columnAlignment(index.column()) | Qt::AlignVCenter);
     default:

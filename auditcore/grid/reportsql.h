@@ -6,11 +6,12 @@
 // Text routines of the configured grid reports.
 namespace auditcore {
 
-// Decimal text of `number`, left-padded with "0" to `width` characters.
+// `number` in decimal, zero-filled on the left up to `width` digits; longer
+// numbers stay whole.
 QString PadNumber(int number, int width);
 
-// The text after the first "[SQL:" up to the next "]" (or the end); '' when
-// there is no "[SQL:".
+// What stands between the first "[SQL:" and the "]" closing it (the rest of
+// the text when nothing closes it); empty without such a tag.
 QString ExtractSqlTag(const QString &text);
 
 // Puts the "|"-separated values of `params` into the slots {1}, {2}, ... of

@@ -29,9 +29,21 @@ class CellParamsDelegate : public QStyledItemDelegate {
   }
 };
 
+// A table view that can hand an open cell editor's value over on demand.
+class GridTableView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void commitOpenEditor() {
+    if (QWidget *editor = indexWidget(currentIndex())) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
+};
+
 }  // namespace
 
-DBGridEh::DBGridEh(QWidget *parent) : QWidget(parent), model_(new GridModel(this)), view_(new QTableView(this)) {
+DBGridEh::DBGridEh(QWidget *parent) : QWidget(parent), model_(new GridModel(this)), view_(new GridTableView(this)) {
   header_ = new GridHeader(view_);
   header_->setGridModel(model_);
   view_->setHorizontalHeader(header_);
@@ -90,10 +102,9 @@ void DBGridEh::setRowHeight(int pixels) {
   footer_->setFixedHeight(pixels + 2);
 }
 
-void DBGridEh::setTitleFont(const QFont &font) {
-  titleFont_ = font;
-  header_->setFont(font);
-}
+QFont DBGridEh::titleFont() const { return header_->font(); }
+
+void DBGridEh::setTitleFont(const QFont &font) { header_->setFont(font); }
 
 void DBGridEh::setFooterFont(const QFont &font) { footer_->setFont(font); }
 
@@ -126,6 +137,8 @@ void DBGridEh::setCellParams(CellParams handler) {
   static_cast<CellParamsDelegate *>(view_->itemDelegate())->handler = std::move(handler);
   view_->viewport()->update();
 }
+
+void DBGridEh::commitEdit() { static_cast<GridTableView *>(view_)->commitOpenEditor(); }
 
 void DBGridEh::scrollToRow(int row) {
   while (model_->rowCount() <= row && model_->canFetchMore({})) model_->fetchMore({});

@@ -36,7 +36,7 @@ class DBGridEh : public QWidget {
   void setTitleHeight(int pixels);
   int rowHeight() const { return rowHeight_; }
   void setRowHeight(int pixels);
-  QFont titleFont() const { return titleFont_; }
+  QFont titleFont() const;
   void setTitleFont(const QFont &font);
   void setFooterFont(const QFont &font);
 
@@ -53,6 +53,9 @@ class DBGridEh : public QWidget {
   using CellParams = std::function<void(int row, int column, QFont &font, QColor &background)>;
   void setCellParams(CellParams handler);
 
+  // Hands the value of an open cell editor to the model and closes the editor.
+  void commitEdit();
+
   // Scrolls so the row is visible (fetching rows up to it).
   void scrollToRow(int row);
 
@@ -67,7 +70,6 @@ class DBGridEh : public QWidget {
   QTableView *view_;
   GridHeader *header_;
   GridFooter *footer_;
-  QFont titleFont_;
   int titleHeight_ = 18;
   int rowHeight_ = 20;
   int footerRows_ = 0;

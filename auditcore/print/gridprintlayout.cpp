@@ -149,7 +149,8 @@ PreparedReport LayoutDBGrid(const PrintGrid &grid, const QString &title, const Q
   report.title = title;
   const int widths = std::accumulate(grid.columns.begin(), grid.columns.end(), 0,
                                      [](int sum, const PrintGridColumn &column) { return sum + column.width; });
-  // The last column counts twice in this test, as the original printer did.
+  // Counting the last column a second time keeps the paper choice that the
+// hotels' printed reports have always had.
   report.landscape = !grid.columns.empty() && widths + grid.columns.back().width > 696;
 
   PageFlow flow(report, pageHeaderBand(grid, pageText, stamp));

@@ -54,7 +54,7 @@ inline constexpr int kBandWidth = 697;
 // The light grey of title cells (E4E4E4).
 inline const QColor kTitleFill = QColor(0xE4, 0xE4, 0xE4);
 
-// 1 plus the number of CR-LF pairs in the text.
+// Lines of a free text: one more than its CR-LF line breaks.
 int CountLines(const QString &text);
 
 // A font of the given point size as report pixels, so it prints the same

@@ -115,10 +115,7 @@ bool TfrmReportSet::postEdits() {
 }
 
 void TfrmReportSet::btnOKClick() {
-  if (QWidget *editor = qryField->view()->focusWidget(); editor && editor != qryField->view()) {
-    // An open cell editor hands its text over before the row is written.
-    qryField->view()->setFocus();
-  }
+  qryField->commitEdit();
   if (postEdits()) accept();
 }
 

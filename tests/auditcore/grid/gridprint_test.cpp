@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "audit_database.h"
 #include "auditcore/gridui/dbgrideh.h"
@@ -128,6 +130,22 @@ TEST(PrintLayout, StringGridSkipsEmptyRowsAndNarrowColumns) {
   }
 }
 
+// Rows past the first page go on to further pages instead of off the paper.
+TEST(PrintLayout, LongStringGridGoesOnToAFurtherPage) {
+  PrintStringTable table;
+  table.columnWidths = {800};
+  for (int r = 0; r < 40; ++r) {
+    table.rowHeights.push_back(24);
+    table.cells.push_back({QStringLiteral("事件%1").arg(r)});
+  }
+  const PreparedReport report = LayoutStringGrid(table, QStringLiteral("本班异常情况明细"), {}, {}, {});
+  ASSERT_EQ(report.pages.size(), 2u);
+  EXPECT_FALSE(boxesWith(report.pages[1], "事件39").empty());
+  for (const ReportPage &page : report.pages) {
+    for (const ReportBox &box : page.boxes) EXPECT_LE(box.rect.bottom(), report.usableHeight()) << box.text.toStdString();
+  }
+}
+
 TEST(PrintLayout, CountLines) {
   EXPECT_EQ(CountLines(QString()), 1);
   EXPECT_EQ(CountLines(QStringLiteral("a\r\nb\r\n")), 3);
@@ -203,6 +221,28 @@ TEST(PrintDBGrid, ThreePagesToPdf) {
     QFile::remove(folderForLooking);
     QFile::copy(file, folderForLooking);
   }
+}
+
+// Without an output installed, printing opens the print preview on the report.
+TEST(PrintDBGrid, OpensThePreview) {
+  DBGridEh grid;
+  GridDataSet data;
+  grid.setDataSet(&data);
+  grid.model().setColumns({GridColumn{QStringLiteral("xmmc"), QStringLiteral("项目"), {}, 209},
+                           GridColumn{QStringLiteral("je"), QStringLiteral("金额"), QStringLiteral("0.00"), 80}});
+  QString caption;
+  QTimer::singleShot(0, [&caption] {
+    QWidget *preview = QApplication::activeModalWidget();
+    if (!preview) return;
+    caption = preview->windowTitle();
+    preview->resize(700, 800);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    preview->grab().save(QStringLiteral(SCREENSHOT_DIR "/print-preview.png"));
+    preview->close();
+  });
+  PrintDBGrid(grid, QStringLiteral("交班情况汇总"), QString(), QString());
+  EXPECT_TRUE(caption.startsWith(QStringLiteral("交班情况汇总"))) << caption.toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -117,12 +118,19 @@ TEST(ReportSettings, EditsWidthsAndShownFlagsRowByRow) {
     w.qryField->view()->setCurrentIndex(model.index(1, 3));
     EXPECT_TRUE(model.setData(model.index(1, 3), Qt::Unchecked, Qt::CheckStateRole));
     saveScreenshot(w, QStringLiteral("report-settings"));
+    // A width still in its cell editor when the user saves is saved too.
+    w.qryField->view()->setCurrentIndex(model.index(2, 1));
+    w.qryField->view()->edit(model.index(2, 1));
+    QWidget *editor = w.qryField->view()->indexWidget(model.index(2, 1));
+    ASSERT_NE(editor, nullptr);
+    editor->setProperty(editor->metaObject()->userProperty().name(), 55);
     w.btnOK->click();
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(s.column("Width", "dh"), 90);
   EXPECT_EQ(s.hotel.count(QStringLiteral("select count(*) from ReportField where isshow=0")), 1);
   EXPECT_EQ(s.column("isshow", "fh"), 0);
+  EXPECT_EQ(s.column("Width", "bs"), 55);
 }
 
 TEST(ReportSettings, CancelAndEscDropOnlyTheCurrentRow) {
