@@ -20,12 +20,6 @@ void requireConnection() {
   if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
 }
 
-void clearDayReports(const QString &day) {
-  for (const char *table : {"Rep_KF_YY", "Rep_KF_FK", "Rep_KF_YYSR", "Rep_KF_FWFX"}) {
-    dm->ExecSql(QStringLiteral("delete from %1 where idate=").arg(QLatin1String(table)) + QuoteDateText(day));
-  }
-}
-
 // Runs one day's transaction and logs its outcome and how long it took.
 template <typename Work>
 void logged(const char *what, const QString &day, Work work) {
@@ -39,6 +33,12 @@ void logged(const char *what, const QString &day, Work work) {
     throw;
   }
   qCInfo(lcAudit).noquote() << what << day << "committed in" << timer.elapsed() << "ms";
+}
+
+void clearDayReports(const QString &day) {
+  for (const char *table : {"Rep_KF_YY", "Rep_KF_FK", "Rep_KF_YYSR", "Rep_KF_FWFX"}) {
+    dm->ExecSql(QStringLiteral("delete from %1 where idate=").arg(QLatin1String(table)) + QuoteDateText(day));
+  }
 }
 
 void runNightAuditTransaction(const QString &day, const NightAuditOptions &options) {

@@ -149,6 +149,17 @@ int32_t RoomDataChanged(int32_t DbKind, const char *Date) {
   });
 }
 
+int32_t VK_JBCheck(int32_t DbKind, const char *Start, const char *End, const char *Operator) {
+  const QString start = text(Start);
+  const QString end = text(End);
+  const QString operatorText = text(Operator);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Before, true, false}, DbKind,
+                                QString(operatorText).remove(QStringLiteral("***")),
+                                [&] { return auditlib::showReconciliationWindow(start, end, operatorText); });
+  });
+}
+
 int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
   const QString reportName = text(ReportName);
   return guarded([&] {

@@ -86,7 +86,7 @@ QStringList ShiftAbnormalEvents(const QString &between) {
                                   QStringLiteral(" and cz='撤单' and bz like ") + auditcore::QuotedLikeContains(bill));
     if (log.active() && !log.isEmpty()) {
       line += QStringLiteral("  ") + log.fieldByName(QStringLiteral("bz")).asString() + QStringLiteral("  退款:") +
-              platform::FormatFloat(QStringLiteral("0.00"), (-refunds.fieldByName(QStringLiteral("je")).asMoney()).toDouble());
+              platform::FormatCurr(QStringLiteral("0.00"), -refunds.fieldByName(QStringLiteral("je")).asMoney());
     }
     lines << line + QLatin1Char('(') + refunds.fieldByName(QStringLiteral("zwlx")).asString() + QLatin1Char(')');
   }

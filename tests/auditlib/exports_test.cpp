@@ -31,6 +31,9 @@ int32_t closingItsWindow(const std::function<int32_t()> &call) {
 const ExportCall kExports[] = {
     {"ShowVKRoomCheck", [](int32_t k) { return closingItsWindow([k] { return ShowVKRoomCheck(k, "甲"); }); }, -1, true},
     {"SGRoomCheck", [](int32_t k) { return closingItsWindow([k] { return SGRoomCheck(k, "甲"); }); }, -1, true},
+    {"VK_JBCheck",
+     [](int32_t k) { return closingItsWindow([k] { return VK_JBCheck(k, "2024-05-02 08:00:00", "2024-05-02 16:00:00", "甲"); }); },
+     -2, false},
     {"VK_KTXBB", [](int32_t k) { return closingItsWindow([k] { return VK_KTXBB(k, "开房续住撤单报表"); }); }, -2, false},
     {"AutoRoomCheck", [](int32_t k) { return AutoRoomCheck(k, "甲"); }, -1, true},
     {"DayRoomCheck", [](int32_t k) { return DayRoomCheck(k, "2024-05-01", "甲"); }, -1, true},

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,7 +13,9 @@
 // Drives the modal windows that the window exports show: once a visible
 // top-level window of the given type appears, `act` runs on it inside the
 // export's message loop; a window still open afterwards is closed, so no test
-// ever waits on a person. The watch ends with the returned object.
+// ever waits on a person. The watch ends with the returned object. A window
+// is driven only from its own modal loop, never from the message loop that
+// its showing lets run (a long night audit, for instance).
 namespace modal {
 
 template <typename Window>
@@ -28,7 +31,9 @@ template <typename Window>
   auto timer = std::make_unique<QTimer>();
   timer->setInterval(5);
   QTimer *watch = timer.get();
-  QObject::connect(watch, &QTimer::timeout, [watch, act = std::move(act)] {
+  const int callerLevel = QThread::currentThread()->loopLevel();
+  QObject::connect(watch, &QTimer::timeout, [watch, callerLevel, act = std::move(act)] {
+    if (QThread::currentThread()->loopLevel() <= callerLevel) return;
     Window *window = visibleWindow<Window>();
     if (!window) return;
     watch->stop();

@@ -35,8 +35,8 @@ struct Signature {
 
 constexpr Signature kExports[] = {
     {"ShowVKRoomCheck", "is"}, {"AutoRoomCheck", "is"},   {"SGRoomCheck", "is"},      {"DayRoomCheck", "iss"},
-    {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"}, {"VK_ZWSYB_FK", "iisss"},   {"VK_ZWSYB_YJ", "iiss"},
-    {"VK_ZWSYB_CXFPYJ", "iss"}, {"VK_KTXBB", "is"}, {"VK_JB", "isss"},
+    {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"}, {"VK_JBCheck", "isss"},     {"VK_KTXBB", "is"},
+    {"VK_JB", "isss"},         {"VK_ZWSYB_FK", "iisss"},  {"VK_ZWSYB_YJ", "iiss"},    {"VK_ZWSYB_CXFPYJ", "iss"},
 };
 
 bool parseInteger(const char *text, int32_t &value) {
@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
   int32_t closeAfter = -1;
   if (argc > first + 1 && std::strcmp(argv[first], "--close-windows") == 0) {
     if (!parseInteger(argv[first + 1], closeAfter) || closeAfter < 0) {
-      return usageError(std::string("--close-windows takes milliseconds, not '") + argv[first + 1] + "'");
+      return usageError(std::string("--close-windows takes a number of milliseconds, not '") + argv[first + 1] + "'");
     }
     first += 2;
   }
