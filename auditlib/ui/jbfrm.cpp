@@ -290,9 +290,6 @@ bool TfrmJB::RecordHandover() {
   try {
     if (!handover_) throw db::Error(QStringLiteral("交班数据没有读出"));
     auditcore::RecordHandover(*handover_, FShiftOperator, mmoBZ->toPlainText());
-  } catch (const db::Error &e) {
-    auditcore::ShowInfo(QStringLiteral("交班发生错误：") + e.message());
-    return false;
   } catch (const std::exception &e) {
     auditcore::ShowInfo(QStringLiteral("交班发生错误：") + QString::fromUtf8(e.what()));
     return false;
