@@ -238,7 +238,7 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
   try {
     translation = translate::translate(sql.toStdString(),
                                        dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
-                                       catalog_.get());
+                                       translate::Context{catalog_.get(), true});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }
