@@ -440,8 +440,8 @@ class Typer {
       if (t.kind == Kind::Money) return std::string("money");
       return std::string("float");
     };
-    if (ta.kind == Kind::Text && tb.numeric()) wrapInConversion(a, "convert", target(tb));
-    if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "convert", target(ta));
+    if (ta.kind == Kind::Text && tb.numeric()) wrapInConversion(a, "t_number", target(tb));
+    if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "t_number", target(ta));
   }
 
   // A comparison that involves a date-time compares instants, unless the column

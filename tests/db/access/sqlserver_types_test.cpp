@@ -154,8 +154,10 @@ TEST_F(SqlServerTypes, TextComparedWithANumberIsConvertedToTheNumber) {
       {"select count(*) from r where s between 9 and 11", "1"},
       {"select count(*) from r where s < '9'", "1"},  // text with text stays text
   });
+  // A text that is no number matches no number, whichever row the engine
+  // reaches first.
   run("insert into r (s) values ('abc')");
-  EXPECT_THROW(text("select count(*) from r where s = 10"), db::Error);
+  expectCases({{"select count(*) from r where s = 10", "1"}, {"select count(*) from r where s <> 10", "0"}});
 }
 
 TEST_F(SqlServerTypes, SetOperationsAndGroupingIgnoreCaseAndTrailingBlanks) {
