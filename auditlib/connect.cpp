@@ -5,6 +5,7 @@
 #include "auditcore/datamodule.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
+#include "auditlib/lasterror.h"
 #include "cipher/keytexts.h"
 #include "cipher/softkey.h"
 #include "db/core/error.h"
@@ -87,8 +88,12 @@ bool ConnectAuditDb(int dbKind) {
   try {
     auditcore::dm->adoConn->open();
     return true;
-  } catch (const std::exception &) {
-    auditcore::ShowInfo(QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系"));
+  } catch (const std::exception &e) {
+    // The user's message first, then the driver's reason beneath it.
+    const QString message =
+        QStringLiteral("数据库连接失败！请确认您的配置正确或与软件供应商联系\n") + QString::fromUtf8(e.what());
+    setLastError(message);
+    auditcore::ShowInfo(message);
     return false;
   }
 }

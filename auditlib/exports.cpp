@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <exception>
-#include <string>
 
 #include "auditcore/businessday.h"
 #include "auditcore/datamodule.h"
@@ -17,6 +16,7 @@
 #include "auditlib/autoroomcheck.h"
 #include "auditlib/daydatachanged.h"
 #include "auditlib/frame.h"
+#include "auditlib/lasterror.h"
 #include "auditlib/ledgerexports.h"
 #include "db/core/error.h"
 
@@ -25,14 +25,30 @@ namespace {
 using auditlib::Frame;
 using auditlib::OperatorStored;
 
-thread_local std::string lastError;
-
 QString text(const char *utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
 
 // A date argument is used in SQL only when it is a real "yyyy-MM-dd" date.
 bool isDayText(const QString &day) {
   static const QRegularExpression shape(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
   return shape.match(day).hasMatch() && QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+int32_t notADay(const QString &day, int32_t code) {
+  auditlib::setLastError(QStringLiteral("'%1' is not a valid date (yyyy-MM-dd)").arg(day));
+  return code;
+}
+
+// Runs one night-audit step; a failure, already rolled back, becomes -99 with its reason.
+template <typename Step>
+int32_t auditStep(const QString &day, Step step) {
+  try {
+    step();
+    return 0;
+  } catch (const std::exception &e) {
+    auditlib::setLastError(QStringLiteral("the night audit of %1 failed and was rolled back: %2")
+                               .arg(day, QString::fromUtf8(e.what())));
+    return -99;
+  }
 }
 
 // One call at a time: the data module and SysInfo are the process's. A call
@@ -57,18 +73,19 @@ template <typename Body>
 int32_t guarded(Body body) {
   const CallGuard guard;
   if (!guard.owner()) {
-    lastError = "another call of the audit library is still running";
+    auditlib::setLastError(QStringLiteral("another call of the audit library is still running"));
     return AUDITLIB_ERROR_RAISED;
   }
+  auditlib::clearLastError();
   try {
     auditlib::ensureApplication();
     return body();
   } catch (const db::Error &e) {
-    lastError = e.message().toStdString();
+    auditlib::setLastError(e.message());
   } catch (const std::exception &e) {
-    lastError = e.what();
+    auditlib::setLastError(QString::fromUtf8(e.what()));
   } catch (...) {
-    lastError = "unknown error";
+    auditlib::setLastError(QStringLiteral("unknown error"));
   }
   return AUDITLIB_ERROR_RAISED;
 }
@@ -92,13 +109,8 @@ int32_t DayRoomCheck(int32_t DbKind, const char *Date, const char *Operator) {
   const QString day = text(Date);
   return guarded([&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [&]() -> int32_t {
-      if (!isDayText(day)) return -99;
-      try {
-        auditcore::RunNightAudit(day, auditcore::NightAuditSteps::WithLastAuditTime);
-        return 0;
-      } catch (const std::exception &) {
-        return -99;
-      }
+      if (!isDayText(day)) return notADay(day, -99);
+      return auditStep(day, [&] { auditcore::RunNightAudit(day, auditcore::NightAuditSteps::WithLastAuditTime); });
     });
   });
 }
@@ -107,13 +119,8 @@ int32_t DayRoomCheckEx(int32_t DbKind, const char *Date, const char *Operator) {
   const QString day = text(Date);
   return guarded([&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [&]() -> int32_t {
-      if (!isDayText(day)) return -99;
-      try {
-        auditcore::RebuildDayReports(day);
-        return 0;
-      } catch (const std::exception &) {
-        return -99;
-      }
+      if (!isDayText(day)) return notADay(day, -99);
+      return auditStep(day, [&] { auditcore::RebuildDayReports(day); });
     });
   });
 }
@@ -149,6 +156,6 @@ int32_t VK_ZWSYB_CXFPYJ(int32_t DbKind, const char *Operator, const char *Dh) {
   });
 }
 
-const char *AuditLibLastError(void) { return lastError.c_str(); }
+const char *AuditLibLastError(void) { return auditlib::lastErrorText(); }
 
 }  // extern "C"

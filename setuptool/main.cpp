@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/commandline.h"
 #include "platform/prompter.h"
 #include "platform/ui/qtprompter.h"
 #include "setuptool/setuptool.h"
@@ -41,6 +42,7 @@ bool canShowBoxes(const QString &platformName) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(setuptool::kUsage);
   // Taken before the application object strips options it knows ("-style" may be a password).
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);

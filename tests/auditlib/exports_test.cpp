@@ -37,7 +37,14 @@ TEST(ExportFrame, NoSettingsFileMeansNoConnection) {
   for (const ExportCall &e : kExports) {
     hotel.prompter.clear();
     EXPECT_EQ(e.call(1), e.failureCode) << e.name;
-    EXPECT_EQ(hotel.prompter.texts(), QStringList{kConnectFailed}) << e.name;
+    // The user's message, and the driver's reason on the line beneath it; the
+    // host reads the same text after the call.
+    ASSERT_EQ(hotel.prompter.texts().size(), 1) << e.name;
+    const QStringList lines = hotel.prompter.texts().front().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.front(), kConnectFailed) << e.name;
+    EXPECT_GE(lines.size(), 2) << e.name;
+    EXPECT_FALSE(lines.back().trimmed().isEmpty()) << e.name;
+    EXPECT_EQ(QString::fromUtf8(AuditLibLastError()), hotel.prompter.texts().front()) << e.name;
   }
 }
 
@@ -58,6 +65,7 @@ TEST(ExportFrame, MissingNightAuditTimeStopsTheExportsThatCheckIt) {
     if (e.checksAuditTime) {
       EXPECT_EQ(result, e.failureCode) << e.name;
       EXPECT_EQ(hotel.prompter.texts(), QStringList{kNoAuditTime}) << e.name;
+      EXPECT_NE(QString::fromUtf8(AuditLibLastError()).indexOf(QStringLiteral("GDt_ZWYSSJ")), -1) << e.name;
     } else {
       EXPECT_NE(result, e.failureCode) << e.name;
     }

@@ -1,6 +1,6 @@
 // audithost: stands in for the front-desk client. Loads the audit library with
 // dlopen, calls one export by name with the given arguments and prints the
-// result code (and the error text behind AUDITLIB_ERROR_RAISED).
+// result code, and on standard error the reason the library gives for a failure.
 //
 //   audithost [--lib PATH] EXPORT ARG...
 //
@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/commandline.h"
 
 namespace {
 
@@ -37,30 +39,35 @@ bool parseInteger(const char *text, int32_t &value) {
   return true;
 }
 
-int usage() {
-  std::fputs("usage: audithost [--lib PATH] EXPORT ARG...\nexports:", stderr);
-  for (const Signature &s : kExports) std::fprintf(stderr, " %s(%s)", s.name, s.arguments);
-  std::fputc('\n', stderr);
-  return 2;
+std::string usageText() {
+  std::string text = "usage: audithost [--lib PATH] EXPORT ARG...\nexports (i a whole number, s a text):";
+  for (const Signature &s : kExports) text += std::string(" ") + s.name + "(" + s.arguments + ")";
+  return text + "\n";
 }
+
+int usageError(const std::string &problem) { return platform::cli::usageError("audithost", problem, usageText().c_str()); }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(usageText().c_str());
   std::string library = AUDITLIB_DEFAULT_PATH;
   int first = 1;
   if (argc > 2 && std::strcmp(argv[1], "--lib") == 0) {
     library = argv[2];
     first = 3;
   }
-  if (argc <= first) return usage();
+  if (argc <= first) return usageError("no export named");
   const Signature *signature = nullptr;
   for (const Signature &s : kExports) {
     if (std::strcmp(s.name, argv[first]) == 0) signature = &s;
   }
-  if (!signature) return usage();
+  if (!signature) return usageError(std::string("no export is called ") + argv[first]);
   const size_t count = std::strlen(signature->arguments);
-  if (static_cast<size_t>(argc - first - 1) != count) return usage();
+  if (static_cast<size_t>(argc - first - 1) != count) {
+    return usageError(std::string(signature->name) + " takes " + std::to_string(count) + " arguments, not " +
+                      std::to_string(argc - first - 1));
+  }
 
   std::vector<int32_t> integers;
   std::vector<Text> texts;
@@ -69,8 +76,8 @@ int main(int argc, char **argv) {
     if (signature->arguments[i] == 'i') {
       int32_t value = 0;
       if (!parseInteger(argument, value)) {
-        std::fprintf(stderr, "audithost: argument %zu of %s must be a whole number\n", i + 1, signature->name);
-        return 2;
+        return usageError("argument " + std::to_string(i + 1) + " of " + signature->name + " must be a whole number, not '" +
+                          argument + "'");
       }
       integers.push_back(value);
     } else {
@@ -102,10 +109,9 @@ int main(int argc, char **argv) {
     result = reinterpret_cast<int32_t (*)(int32_t, int32_t, Text, Text)>(symbol)(n[0], n[1], t[0], t[1]);
   }
   std::printf("%d\n", result);
-  if (result == -1000) {
-    if (auto lastError = reinterpret_cast<const char *(*)()>(dlsym(handle, "AuditLibLastError"))) {
-      std::fprintf(stderr, "error: %s\n", lastError());
-    }
+  // Every failure code comes with its reason; a code that is no failure leaves the text empty.
+  if (auto lastError = reinterpret_cast<const char *(*)()>(dlsym(handle, "AuditLibLastError"))) {
+    if (*lastError() != '\0') std::fprintf(stderr, "error: %s\n", lastError());
   }
   std::fflush(stdout);
   // The library's Qt objects live until exit; the process ends without unloading it.

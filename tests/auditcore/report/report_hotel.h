@@ -39,4 +39,3 @@ QStringList rowsOf(db::Connection &connection, const QString &sql);
 // Names the rows that are missing and the rows that are not expected.
 ::testing::AssertionResult sameRows(const QStringList &actual, const QStringList &expected);
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
