@@ -13,6 +13,7 @@
 #include "db/core/connection.h"
 #include "db/core/error.h"
 #include "db/translate/translate.h"
+#include "platform/commandline.h"
 #include "tools/sqlshell/script.h"
 #include "tools/sqlshell/table_printer.h"
 
@@ -35,10 +36,7 @@ const char *const kUsage =
     "               at lines holding only GO.\n"
     "  --help       print this text\n";
 
-int usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+int usageError(const QString &problem) { return platform::cli::usageError("sqlshell", problem.toStdString(), kUsage); }
 
 // Statements of one source (a script file, standard input or an -e argument),
 // with the name and line an error is reported at.
@@ -79,6 +77,7 @@ QString missingDatabase(const QString &folder, const QString &database) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   db::ConnectionSettings settings;
@@ -88,20 +87,17 @@ int main(int argc, char *argv[]) {
   int inlineCount = 0;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString &arg = args[i];
-    if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == QLatin1String("--jet")) {
+    if (arg == QLatin1String("--jet")) {
       settings.dialect = db::Dialect::Jet;
     } else if (arg == QLatin1String("--create")) {
       settings.createIfMissing = true;
     } else if (arg == QLatin1String("--tabs")) {
       tabs = true;
     } else if (arg == QLatin1String("-U") || arg == QLatin1String("-P")) {
-      if (++i >= args.size()) return usage();
+      if (++i >= args.size()) return usageError(arg + QStringLiteral(" needs a value"));
       (arg == QLatin1String("-U") ? settings.user : settings.password) = args[i];
     } else if (arg == QLatin1String("-e")) {
-      if (++i >= args.size()) return usage();
+      if (++i >= args.size()) return usageError(QStringLiteral("-e needs a statement"));
       sources.append({QStringLiteral("-e #%1").arg(++inlineCount), {{args[i], 1}}});
     } else if (positional.size() < 2) {
       positional << arg;
@@ -116,7 +112,7 @@ int main(int argc, char *argv[]) {
       sources.append({arg, tools::splitScriptLines(QString::fromUtf8(file.readAll()))});
     }
   }
-  if (positional.size() != 2) return usage();
+  if (positional.size() != 2) return usageError(QStringLiteral("FOLDER and DATABASE are needed"));
   QString folder = positional[0];
   if (folder.startsWith(QLatin1String("sqlite:"))) folder = folder.mid(QStringLiteral("sqlite:").size());
   settings.server = QStringLiteral("sqlite:") + QDir(folder).absolutePath();
