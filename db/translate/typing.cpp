@@ -103,11 +103,27 @@ SqlType typeOfDeclaredColumn(std::string_view declared) {
 
 namespace {
 
+// A table of a FROM list: a catalog's table (its columns held there) or a
+// derived table (its columns held here).
 struct Source {
   std::string table;  // lower case, last part of the name
   std::string alias;  // lower case; empty when none
-  std::vector<Catalog::Column> columns;
+  const std::vector<Catalog::Column> *known = nullptr;
+  std::vector<Catalog::Column> derived;
+
+  const std::vector<Catalog::Column> &columns() const { return known ? *known : derived; }
 };
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 struct Scope {
   std::vector<Source> sources;
@@ -200,7 +216,7 @@ class Typer {
     if (parts.size() >= 2 && lower(parts[parts.size() - 2]->text) != "dbo") database = parts[parts.size() - 2]->text;
     if (parts.size() >= 3 && lower(parts[parts.size() - 2]->text) == "dbo") database = parts[parts.size() - 3]->text;
     if (catalog_) {
-      if (const auto *columns = catalog_->columns(database, parts.back()->text)) s.columns = *columns;
+      s.known = catalog_->columns(database, parts.back()->text);
     }
     return s;
   }
@@ -214,7 +230,7 @@ class Typer {
                    [&](NamedTable &n) { scope.sources.push_back(namedSource(n.name, n.alias)); },
                    [&](DerivedTable &d) {
                      Source s;
-                     s.columns = select(*d.query, outer, true);
+                     s.derived = select(*d.query, outer, true);
                      if (d.alias) s.alias = lower(d.alias->text);
                      scope.sources.push_back(std::move(s));
                    },
@@ -245,13 +261,13 @@ class Typer {
   }
 
   SqlType columnType(const Column &c, const Scope *scope) const {
-    std::string name = lower(c.parts.back().text);
+    const std::string &name = c.parts.back().text;
     std::string qualifier = c.parts.size() >= 2 ? lower(c.parts[c.parts.size() - 2].text) : std::string();
     for (const Scope *s = scope; s; s = s->outer) {
       for (const Source &source : s->sources) {
         if (!qualifier.empty() && !sourceMatches(source, qualifier)) continue;
-        for (const Catalog::Column &column : source.columns) {
-          if (lower(column.name) == name) return column.type;
+        for (const Catalog::Column &column : source.columns()) {
+          if (sameText(column.name, name)) return column.type;
         }
       }
     }
@@ -494,8 +510,8 @@ class Typer {
     std::string qualifier = star->qualifier.empty() ? std::string() : lower(star->qualifier.back().text);
     for (const Source &source : scope.sources) {
       if (qualifier.empty() || sourceMatches(source, qualifier)) {
-        if (source.columns.empty()) complete_ = false;
-        out.insert(out.end(), source.columns.begin(), source.columns.end());
+        if (source.columns().empty()) complete_ = false;
+        out.insert(out.end(), source.columns().begin(), source.columns().end());
       }
     }
   }
@@ -599,8 +615,8 @@ class Typer {
     std::vector<SqlType> types;
     for (const Name &n : names) {
       SqlType found;
-      for (const Catalog::Column &c : table.columns) {
-        if (lower(c.name) == lower(n.text)) found = c.type;
+      for (const Catalog::Column &c : table.columns()) {
+        if (sameText(c.name, n.text)) found = c.type;
       }
       types.push_back(found);
     }
@@ -613,7 +629,7 @@ class Typer {
     if (!n.columns.empty()) {
       types = columnTypes(table, n.columns);
     } else {
-      for (const Catalog::Column &c : table.columns) types.push_back(c.type);
+      for (const Catalog::Column &c : table.columns()) types.push_back(c.type);
     }
     for (auto &row : n.rows) {
       for (ExprPtr &v : row) expr(v, nullptr);
