@@ -62,44 +62,29 @@ SqlType typeOfName(const std::string &lowerName, const std::vector<std::string> 
   return t;
 }
 
-SqlType typeOfConvertText(std::string_view text) {
-  std::string name(text);
+// A type's name (its first word, lower case) and the arguments in its
+// parentheses: "varchar(10)", "DECIMAL REAL(18, 2)".
+SqlType typeOfText(std::string_view text) {
+  std::string_view name = text.substr(0, std::min(text.find_first_of(" ("), text.size()));
   std::vector<std::string> args;
-  if (size_t open = name.find('('); open != std::string::npos && name.back() == ')') {
-    std::string inner = name.substr(open + 1, name.size() - open - 2);
-    name.resize(open);
-    size_t start = 0;
-    for (size_t comma; (comma = inner.find(',', start)) != std::string::npos; start = comma + 1) {
-      args.push_back(inner.substr(start, comma - start));
+  if (size_t open = text.find('('); open != std::string_view::npos) {
+    std::string_view inner = text.substr(open + 1, text.find(')', open) - open - 1);
+    for (size_t start = 0;;) {
+      size_t comma = inner.find(',', start);
+      std::string arg(inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      arg.erase(0, arg.find_first_not_of(' '));
+      arg.erase(arg.find_last_not_of(' ') + 1);
+      args.push_back(lower(arg));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
     }
-    args.push_back(inner.substr(start));
   }
   return typeOfName(lower(name), args);
 }
 
 }  // namespace
 
-SqlType typeOfDeclaredColumn(std::string_view declared) {
-  std::string text(declared);
-  std::vector<std::string> args;
-  if (size_t open = text.find('('); open != std::string::npos) {
-    size_t close = text.find(')', open);
-    std::string inner = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-    text.resize(open);
-    size_t start = 0;
-    for (size_t comma; (comma = inner.find(',', start)) != std::string::npos; start = comma + 1) {
-      args.push_back(inner.substr(start, comma - start));
-    }
-    args.push_back(inner.substr(start));
-    for (std::string &a : args) {
-      a.erase(0, a.find_first_not_of(' '));
-      a.erase(a.find_last_not_of(' ') + 1);
-      a = lower(a);
-    }
-  }
-  size_t end = text.find(' ');
-  return typeOfName(lower(text.substr(0, end)), args);
-}
+SqlType typeOfDeclaredColumn(std::string_view declared) { return typeOfText(declared); }
 
 namespace {
 
@@ -353,7 +338,7 @@ class Typer {
     auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
     if (n == "convert" || n == "t_store") {
       const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);
-      return l ? typeOfConvertText(l->text) : SqlType{};
+      return l ? typeOfText(l->text) : SqlType{};
     }
     if (n == "getdate" || n == "dateadd" || n == "t_today") return kindOnly(Kind::DateTime);
     if (n == "count" || n == "datediff" || n == "datepart" || n == "year" || n == "month" || n == "day" ||
