@@ -70,7 +70,7 @@ void seedCashHandIn() {
 
 }  // namespace
 
-void UpgradeReportSchema() {
+void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
   createTable(QStringLiteral("Rep_KF_GZLOG"),
               QStringLiteral("ZDRQ datetime, idate datetime, ZT int, IP varchar(30), bz varchar(250)"));
   if (createTable(QStringLiteral("Rep_KF_YY"),
@@ -121,8 +121,10 @@ void UpgradeReportSchema() {
   addColumn(QStringLiteral("zwsyb"), QStringLiteral("zwdate"), {QStringLiteral("alter table zwsyb add zwdate datetime")});
   addColumn(QStringLiteral("rzmx"), QStringLiteral("samefh"),
             {QStringLiteral("alter table rzmx add samefh int"), QStringLiteral("update rzmx set samefh=0")});
-  addColumn(QStringLiteral("jjb"), QStringLiteral("AutoSJJE"),
-            {QStringLiteral("alter table jjb add AutoSJJE money,SJSJJE money,BYJE money")});
+  if (handInColumns == ShiftHandInColumns::Add) {
+    addColumn(QStringLiteral("jjb"), QStringLiteral("AutoSJJE"),
+              {QStringLiteral("alter table jjb add AutoSJJE money,SJSJJE money,BYJE money")});
+  }
 }
 
 }  // namespace auditcore

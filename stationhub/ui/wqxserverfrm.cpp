@@ -6,13 +6,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "db/core/error.h"
-#include "stationhub/autostart.h"
+#include "platform/autostart.h"
+#include "platform/localaddress.h"
+#include "platform/logging.h"
+#include "platform/ui/tray.h"
 #include "stationhub/backup/scheduledbackup.h"
 #include "stationhub/datamodule.h"
 #include "stationhub/protocol/workstationserver.h"
@@ -42,13 +44,6 @@ void TfrmWQXServer::setHeaderHeight(int height) {
   pnl1->setGeometry(0, 0, 449, height);
   const int bottom = 415 - 57;
   cxgrd1->setGeometry(0, height, 449, bottom - height);
-}
-
-QString localAddressText() {
-  for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
-    if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) return address.toString();
-  }
-  return QStringLiteral("127.0.0.1");
 }
 
 TfrmWQXServer::TfrmWQXServer(ServerWindowOptions options, QWidget *parent)
@@ -220,8 +215,12 @@ bool TfrmWQXServer::startServer(const QString &iniFile) {
 
 void TfrmWQXServer::FormShow() {
   const QString file = settingsFile();
-  if (!startServer(file)) return;
-  lblIP->setText(localAddressText());
+  if (!startServer(file)) {
+    qCWarning(lcServer) << "the workstation server did not start";
+    return;
+  }
+  qCInfo(lcServer) << "serving workstations on port" << server_->serverPort();
+  lblIP->setText(platform::localAddressText());
   lblVer->setText(QStringLiteral("版本：") + QStringLiteral(" V") + GetExeVersion());
   lbl1->setText(QStringLiteral("澜岳系列") + lbl1->text());
   WriteIniStr(file, QStringLiteral("Main"), QStringLiteral("MyIP"), lblIP->text());
@@ -269,30 +268,16 @@ void TfrmWQXServer::tmr2Timer() {
   minimiseToTray();
 }
 
-void TfrmWQXServer::minimiseToTray() {
-  if (QSystemTrayIcon::isSystemTrayAvailable() && rztrycn1->isVisible()) {
-    hide();
-  } else {
-    showMinimized();
-  }
-}
+void TfrmWQXServer::minimiseToTray() { platform::minimiseToTray(this, rztrycn1); }
 
 void TfrmWQXServer::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  // Minimised from its title bar, the window goes to the notification area too.
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable() &&
-      rztrycn1->isVisible()) {
-    QTimer::singleShot(0, this, &QWidget::hide);
-  }
+  platform::hideWhenMinimised(this, event, rztrycn1);
 }
 
 void TfrmWQXServer::btnMinClick() { minimiseToTray(); }
 
-void TfrmWQXServer::miShowClick() {
-  showNormal();
-  raise();
-  activateWindow();
-}
+void TfrmWQXServer::miShowClick() { platform::restoreFromTray(this); }
 
 void TfrmWQXServer::miDbSetClick() { ShowDbSettings(); }
 
@@ -311,14 +296,15 @@ void TfrmWQXServer::closeEvent(QCloseEvent *event) {
   hide();
   rztrycn1->hide();
   if (server_) server_->stop();
+  qCInfo(lcServer) << "the workstation server stopped";
   emit serverClosed();
 }
 
 void TfrmWQXServer::chkAutoClick() {
-  const AutostartEntry entry(QLatin1String(kAutostartFile), QString::fromUtf16(kAutostartName),
+  const platform::AutostartEntry entry(QLatin1String(kAutostartFile), QString::fromUtf16(kAutostartName),
                              options_.autostartFolder);
   if (chkAuto->isChecked()) {
-    entry.write(options_.programPath, QLatin1String(kAutostartArgument));  // a failure is not reported
+    entry.write(options_.programPath, {QLatin1String(kAutostartArgument)});  // a failure is not reported
     SetSysParam(QStringLiteral("LqServer_AutoRun"), QStringLiteral("1"));
     return;
   }

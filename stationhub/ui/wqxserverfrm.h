@@ -38,7 +38,7 @@ struct ServerWindowOptions {
   protocol::PeerAddressRule addressRule;
   std::optional<DirectoryEndpoints> directory;      // empty: the installation's directory host
   TAutoNAT::SearchTarget gatewaySearch;             // where the router search is sent
-  std::function<QString()> localAddress;            // empty: localAddressText()
+  std::function<QString()> localAddress;            // empty: platform::localAddressText()
   bool pauseBetweenMappingSteps = true;             // let the user read each step's tip
 };
 
@@ -171,9 +171,5 @@ class TfrmWQXServer : public QWidget {
 
 // Drops a menu down under a button.
 void dropDown(QMenu *menu, QWidget *button);
-
-// The machine's local address as the window shows it: the first IPv4 address
-// that is not loopback, else 127.0.0.1.
-QString localAddressText();
 
 }  // namespace stationhub

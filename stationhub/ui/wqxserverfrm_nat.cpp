@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "platform/localaddress.h"
 #include "stationhub/ui/tipfrm.h"
 #include "stationhub/ui/wqxserverfrm.h"
 #include "stationhub/vkbasefun.h"
@@ -36,7 +37,7 @@ void TfrmWQXServer::addMapping(const QString &description, int port) {
 }
 
 void TfrmWQXServer::N1Click() {
-  FLocalAddress = options_.localAddress ? options_.localAddress() : localAddressText();
+  FLocalAddress = options_.localAddress ? options_.localAddress() : platform::localAddressText();
   if (FLocalAddress.isEmpty()) {
     ShowInfo(QStringLiteral("获取本机IP失败"));
     return;

@@ -34,7 +34,7 @@ struct Tool {
 const Tool kTools[] = {
     {"hotelgen", QStringLiteral(HOTELGEN_PROGRAM)},       {"auditbench", QStringLiteral(AUDITBENCH_PROGRAM)},
     {"audithost", QStringLiteral(AUDITHOST_PROGRAM)},     {"enginebench", QStringLiteral(ENGINEBENCH_PROGRAM)},
-    {"setuptool", QStringLiteral(SETUPTOOL_PROGRAM)},
+    {"setuptool", QStringLiteral(SETUPTOOL_PROGRAM)},     {"nightsvc", QStringLiteral(NIGHTSVC_PROGRAM)},
 };
 
 TEST(ToolCommandLine, HelpPrintsTheUsageToStandardOutput) {
@@ -73,6 +73,9 @@ TEST(ToolCommandLine, AWrongArgumentIsNamedAndFails) {
       {"setuptool", {}, "no command word"},
       {"setuptool", {"attach"}, "unknown command word 'attach'"},
       {"setuptool", {"testcon", "srv"}, "testcon needs"},
+      {"nightsvc", {"--until-audited"}, "--until-audited needs a value"},
+      {"nightsvc", {"--until-audited", "2024-02-30"}, "--until-audited: '2024-02-30'"},
+      {"nightsvc", {"aa", "--tray"}, "unknown option --tray"},
   };
   for (const BadCall &c : cases) {
     const auto tool = std::find_if(std::begin(kTools), std::end(kTools),
