@@ -154,7 +154,9 @@ TEST(PrintLayout, LongStringGridGoesOnToAFurtherPage) {
         EXPECT_LE(box.rect.bottom(), sized.usableHeight()) << rows << " rows: " << box.text.toStdString();
       }
     }
-    EXPECT_EQ(boxesWith(sized.pages.back(), "合计").size(), 1u) << rows << " rows";
+    ASSERT_EQ(boxesWith(sized.pages.back(), "合计").size(), 1u) << rows << " rows";
+    const ReportBox summary = boxesWith(sized.pages.back(), "合计").at(0);
+    EXPECT_EQ(bool(summary.frames & FrameTop), summary.rect.top() == 0) << rows << " rows: closed on a page of its own";
     EXPECT_EQ(boxesWith(sized.pages.back(), "交班人").size(), 1u) << rows << " rows";
   }
 }
