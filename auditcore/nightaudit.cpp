@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "auditcore/datamodule.h"
+#include "auditcore/publicsys.h"
 #include "auditcore/report/dayreports.h"
 #include "auditcore/sysparam.h"
 #include "db/core/error.h"
@@ -14,6 +15,10 @@
 
 namespace auditcore {
 namespace {
+
+void requireConnection() {
+  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
+}
 
 // Runs one day's transaction and logs its outcome and how long it took.
 template <typename Work>
@@ -30,14 +35,21 @@ void logged(const char *what, const QString &day, Work work) {
   qCInfo(lcAudit).noquote() << what << day << "committed in" << timer.elapsed() << "ms";
 }
 
-void runNightAuditTransaction(const QString &day, NightAuditSteps steps) {
+void clearDayReports(const QString &day) {
+  for (const char *table : {"Rep_KF_YY", "Rep_KF_FK", "Rep_KF_YYSR", "Rep_KF_FWFX"}) {
+    dm->ExecSql(QStringLiteral("delete from %1 where idate=").arg(QLatin1String(table)) + QuoteDateText(day));
+  }
+}
+
+void runNightAuditTransaction(const QString &day, const NightAuditOptions &options) {
   db::Transaction transaction(*dm->adoConn);
   const QString next = platform::StrToDateTime(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+  if (options.clearDayFirst) clearDayReports(day);
   CreateDayReports(day);
   SetSysParam(QStringLiteral("CurrYYR"), next);
-  dm->WriteSysLog(QStringLiteral("夜审"), QStringLiteral("夜审, 营业日：") + day);
-  if (steps == NightAuditSteps::WithLastAuditTime) {
-    SetSysParam(QStringLiteral("LastYSSJ"), platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), platform::now()));
+  dm->WriteSysLog(QStringLiteral("夜审"), options.logRemark);
+  if (options.lastAuditTime) {
+    SetSysParam(QStringLiteral("LastYSSJ"), platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), options.lastAuditTime()));
   }
   transaction.commit();
 }
@@ -45,12 +57,19 @@ void runNightAuditTransaction(const QString &day, NightAuditSteps steps) {
 }  // namespace
 
 void RunNightAudit(const QString &day, NightAuditSteps steps) {
-  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
-  logged("night audit of", day, [&] { runNightAuditTransaction(day, steps); });
+  NightAuditOptions options;
+  options.logRemark = QStringLiteral("夜审, 营业日：") + day;
+  if (steps == NightAuditSteps::WithLastAuditTime) options.lastAuditTime = [] { return platform::now(); };
+  RunNightAudit(day, options);
+}
+
+void RunNightAudit(const QString &day, const NightAuditOptions &options) {
+  requireConnection();
+  logged("night audit of", day, [&] { runNightAuditTransaction(day, options); });
 }
 
 void RebuildDayReports(const QString &day) {
-  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
+  requireConnection();
   logged("report rebuild of", day, [&] {
     db::Transaction transaction(*dm->adoConn);
     CreateDayReports(day);

@@ -18,6 +18,7 @@
 #include "auditlib/frame.h"
 #include "auditlib/lasterror.h"
 #include "auditlib/ledgerexports.h"
+#include "auditlib/windowexports.h"
 #include "db/core/error.h"
 
 namespace {
@@ -99,6 +100,19 @@ constexpr Frame kLedgerFrame{-1, OperatorStored::Before, true, false};
 
 extern "C" {
 
+int32_t ShowVKRoomCheck(int32_t DbKind, const char *Operator) {
+  return guarded([&] {
+    return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [] { return auditlib::showNightAuditWindow(); });
+  });
+}
+
+int32_t SGRoomCheck(int32_t DbKind, const char *Operator) {
+  return guarded([&] {
+    return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator),
+                                [] { return auditlib::showManualNightAuditWindow(); });
+  });
+}
+
 int32_t AutoRoomCheck(int32_t DbKind, const char *Operator) {
   return guarded([&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [] { return auditlib::catchUpNightAudits(); });
@@ -132,6 +146,35 @@ int32_t RoomDataChanged(int32_t DbKind, const char *Date) {
       if (!isDayText(day)) throw db::Error(QStringLiteral("'%1' is not a valid date").arg(day));
       return auditlib::DayDataChanged(day);
     });
+  });
+}
+
+int32_t VK_JBCheck(int32_t DbKind, const char *Start, const char *End, const char *Operator) {
+  const QString start = text(Start);
+  const QString end = text(End);
+  const QString operatorText = text(Operator);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Before, true, false}, DbKind,
+                                QString(operatorText).remove(QStringLiteral("***")),
+                                [&] { return auditlib::showReconciliationWindow(start, end, operatorText); });
+  });
+}
+
+int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
+  const QString reportName = text(ReportName);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Never, false, false}, DbKind, QString(),
+                                [&] { return auditlib::showCheckInReportWindow(reportName); });
+  });
+}
+
+int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Operator) {
+  const QString start = text(Start);
+  const QString end = text(End);
+  const QString operatorName = text(Operator);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Never, true, false}, DbKind, QString(),
+                                [&] { return auditlib::showShiftHandoverWindow(start, end, operatorName); });
   });
 }
 

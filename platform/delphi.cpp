@@ -315,4 +315,6 @@ QString FormatFloat(const QString &pattern, double value) {
   return formatSection(parseSection(sections.at(0)), std::fabs(value), value < 0);
 }
 
+QString FormatCurr(const QString &pattern, Money value) { return FormatFloat(pattern, value.toDouble()); }
+
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "platform/money.h"
+
 // Conversions that behave as the Delphi runtime's do, for the texts the hotel's
 // settings and system parameters hold.
 namespace platform {
@@ -43,5 +45,7 @@ QString FloatToStr(double value);
 // "positive;negative;zero"; rounded half away from zero, a leading minus.
 // An empty pattern gives FloatToStr.
 QString FormatFloat(const QString &pattern, double value);
+// FormatCurr: the same patterns for a money value.
+QString FormatCurr(const QString &pattern, Money value);
 
 }  // namespace platform

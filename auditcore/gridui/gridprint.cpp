@@ -73,8 +73,7 @@ void PrintDBGrid(DBGridEh &grid, const QString &title, const QString &pageText, 
   showReport(LayoutDBGrid(printGridOf(grid), title, pageText, remark, PrintStamp{platform::now(), SysInfo.UserName}));
 }
 
-void PrintStringGrid(QTableWidget &grid, const QString &title, const QString &summaryText, const QString &headerText,
-                     const QString &footerText) {
+PrintStringTable PrintStringTableOf(const QTableWidget &grid) {
   PrintStringTable table;
   for (int c = 0; c < grid.columnCount(); ++c) table.columnWidths.push_back(grid.columnWidth(c));
   for (int r = 0; r < grid.rowCount(); ++r) {
@@ -85,7 +84,14 @@ void PrintStringGrid(QTableWidget &grid, const QString &title, const QString &su
   }
   table.defaultRowHeight = grid.verticalHeader()->defaultSectionSize();
   table.font = grid.font();
-  showReport(LayoutStringGrid(table, title, summaryText, headerText, footerText));
+  return table;
+}
+
+void ShowPreparedReport(const PreparedReport &report) { showReport(report); }
+
+void PrintStringGrid(QTableWidget &grid, const QString &title, const QString &summaryText, const QString &headerText,
+                     const QString &footerText) {
+  showReport(LayoutStringGrid(PrintStringTableOf(grid), title, summaryText, headerText, footerText));
 }
 
 }  // namespace auditcore

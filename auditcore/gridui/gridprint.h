@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "auditcore/print/gridprintlayout.h"
 #include "auditcore/print/reportpage.h"
 
 class QTableWidget;
@@ -22,6 +23,12 @@ void PrintDBGrid(DBGridEh &grid, const QString &title, const QString &pageText, 
 // table under the title and header text, closed by the summary box.
 void PrintStringGrid(QTableWidget &grid, const QString &title, const QString &summaryText, const QString &headerText,
                      const QString &footerText);
+
+// What a string grid shows, for printing.
+PrintStringTable PrintStringTableOf(const QTableWidget &grid);
+
+// Shows a prepared report where reports go (the preview, unless overridden).
+void ShowPreparedReport(const PreparedReport &report);
 
 // Where prepared reports go: the modal print preview unless a test or a tool
 // sends them elsewhere (to a PDF file, for instance).

@@ -8,6 +8,7 @@
 
 #include "auditlib/auditlib.h"
 #include "auditlib_hotel.h"
+#include "modal.h"
 
 namespace {
 
@@ -21,7 +22,19 @@ struct ExportCall {
   bool checksAuditTime;
 };
 
+// A window export whose frame lets it through shows its window; it is closed at once.
+int32_t closingItsWindow(const std::function<int32_t()> &call) {
+  const auto closer = modal::closeWhenShown();
+  return call();
+}
+
 const ExportCall kExports[] = {
+    {"ShowVKRoomCheck", [](int32_t k) { return closingItsWindow([k] { return ShowVKRoomCheck(k, "甲"); }); }, -1, true},
+    {"SGRoomCheck", [](int32_t k) { return closingItsWindow([k] { return SGRoomCheck(k, "甲"); }); }, -1, true},
+    {"VK_JBCheck",
+     [](int32_t k) { return closingItsWindow([k] { return VK_JBCheck(k, "2024-05-02 08:00:00", "2024-05-02 16:00:00", "甲"); }); },
+     -2, false},
+    {"VK_KTXBB", [](int32_t k) { return closingItsWindow([k] { return VK_KTXBB(k, "开房续住撤单报表"); }); }, -2, false},
     {"AutoRoomCheck", [](int32_t k) { return AutoRoomCheck(k, "甲"); }, -1, true},
     {"DayRoomCheck", [](int32_t k) { return DayRoomCheck(k, "2024-05-01", "甲"); }, -1, true},
     {"DayRoomCheckEx", [](int32_t k) { return DayRoomCheckEx(k, "2024-05-01", "甲"); }, -1, true},

@@ -2,11 +2,18 @@
 // dlopen, calls one export by name with the given arguments and prints the
 // result code, and on standard error the reason the library gives for a failure.
 //
-//   audithost [--lib PATH] EXPORT ARG...
+//   audithost [--lib PATH] [--close-windows MS] EXPORT ARG...
 //
-// Integer arguments are given as numbers, texts as they are.
+// Integer arguments are given as numbers, texts as they are. With
+// --close-windows the host runs its own widget application, as the front desk
+// does, and every MS milliseconds closes the window the library shows, as a
+// person would.
 
 #include <dlfcn.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +34,9 @@ struct Signature {
 };
 
 constexpr Signature kExports[] = {
-    {"AutoRoomCheck", "is"},     {"DayRoomCheck", "iss"}, {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"},
-    {"VK_ZWSYB_FK", "iisss"},    {"VK_ZWSYB_YJ", "iiss"}, {"VK_ZWSYB_CXFPYJ", "iss"},
+    {"ShowVKRoomCheck", "is"}, {"AutoRoomCheck", "is"},   {"SGRoomCheck", "is"},      {"DayRoomCheck", "iss"},
+    {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"}, {"VK_JBCheck", "isss"},     {"VK_KTXBB", "is"},
+    {"VK_JB", "isss"},         {"VK_ZWSYB_FK", "iisss"},  {"VK_ZWSYB_YJ", "iiss"},    {"VK_ZWSYB_CXFPYJ", "iss"},
 };
 
 bool parseInteger(const char *text, int32_t &value) {
@@ -40,7 +48,7 @@ bool parseInteger(const char *text, int32_t &value) {
 }
 
 std::string usageText() {
-  std::string text = "usage: audithost [--lib PATH] EXPORT ARG...\nexports (i a whole number, s a text):";
+  std::string text = "usage: audithost [--lib PATH] [--close-windows MS] EXPORT ARG...\nexports (i a whole number, s a text):";
   for (const Signature &s : kExports) text += std::string(" ") + s.name + "(" + s.arguments + ")";
   return text + "\n";
 }
@@ -56,6 +64,13 @@ int main(int argc, char **argv) {
   if (argc > 2 && std::strcmp(argv[1], "--lib") == 0) {
     library = argv[2];
     first = 3;
+  }
+  int32_t closeAfter = -1;
+  if (argc > first + 1 && std::strcmp(argv[first], "--close-windows") == 0) {
+    if (!parseInteger(argv[first + 1], closeAfter) || closeAfter < 0) {
+      return usageError(std::string("--close-windows takes a number of milliseconds, not '") + argv[first + 1] + "'");
+    }
+    first += 2;
   }
   if (argc <= first) return usageError("no export named");
   const Signature *signature = nullptr;
@@ -85,6 +100,22 @@ int main(int argc, char **argv) {
     }
   }
 
+  if (closeAfter >= 0) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int qtArgc = 1;
+    static char *qtArgv[] = {argv[0], nullptr};
+    new QApplication(qtArgc, qtArgv);  // lives until the process ends
+    auto *closer = new QTimer;
+    closer->setInterval(closeAfter);
+    QObject::connect(closer, &QTimer::timeout, [] {
+      if (QWidget *window = QApplication::activeModalWidget()) window->close();
+    });
+    closer->start();
+  }
+
   void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "audithost: %s\n", dlerror());
@@ -101,6 +132,8 @@ int main(int argc, char **argv) {
   const std::string shape = signature->arguments;
   if (shape == "is") {
     result = reinterpret_cast<int32_t (*)(int32_t, Text)>(symbol)(n[0], t[0]);
+  } else if (shape == "isss") {
+    result = reinterpret_cast<int32_t (*)(int32_t, Text, Text, Text)>(symbol)(n[0], t[0], t[1], t[2]);
   } else if (shape == "iss") {
     result = reinterpret_cast<int32_t (*)(int32_t, Text, Text)>(symbol)(n[0], t[0], t[1]);
   } else if (shape == "iisss") {

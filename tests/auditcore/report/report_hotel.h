@@ -31,6 +31,8 @@ QStringList sorted(QStringList list);
 
 // The rows of a statement in the form of ReportHotel::rows.
 QStringList rowsOf(db::Connection &connection, const QString &sql);
+// The same rows in the order the statement returns them.
+QStringList rowsInOrder(db::Connection &connection, const QString &sql);
 
 #include <gtest/gtest.h>
 
