@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "db/backends/embedded_catalog.h"
 #include "db/backends/embedded_schema.h"
 #include "db/core/error.h"
 #include "db/embedded/datetimetext.h"
@@ -147,6 +148,11 @@ void EmbeddedConnection::openConnection() {
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
   sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
+  // SQLite's Bloom filter in front of a join's automatic index hashes a text's
+  // bytes, so it drops rows that the TSQL collation would find equal ('ab' and
+  // 'AB  '). The filter is only a speed-up: it goes.
+  constexpr int kBloomFilter = 0x00080000;
+  sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, handle, kBloomFilter);
   sqlite3_extended_result_codes(handle, 1);
   if (embedded::registerRuntime(handle) != SQLITE_OK ||
       sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; select count(*) from sqlite_master;",
@@ -156,11 +162,13 @@ void EmbeddedConnection::openConnection() {
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
   handle_ = handle;
+  catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
 }
 
 void EmbeddedConnection::close() {
   if (!handle_) return;
+  catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
 }
@@ -226,9 +234,11 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
 EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Params &params, bool wantRows) {
   requireOpen(sql);
   translate::Translation translation;
+  catalog_->refresh();
   try {
     translation = translate::translate(sql.toStdString(),
-                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql);
+                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
+                                       translate::Context{catalog_.get(), true});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }
@@ -244,9 +254,11 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
     return outcome;
   }
   if (const auto *alter = std::get_if<translate::AlterColumn>(&translation.action)) {
+    catalog_->forget();
     embedded::alterColumn(handle_, *alter, sql);
     return outcome;
   }
+  if (translation.changesSchema) catalog_->forget();
   const size_t count = translation.statements.size();
   for (size_t i = 0; i < count; ++i) {
     const bool last = i + 1 == count;

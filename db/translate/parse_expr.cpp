@@ -199,7 +199,7 @@ ExprPtr Parser::literal(const Token &t) {
     case TokenKind::DateLiteral: {
       std::string canonical = canonicalJetDate(t.text);
       if (canonical.empty()) fail("malformed date literal #" + t.text + "#", t);
-      return make(Literal{Literal::Kind::String, canonical}, t.pos);
+      return make(Literal{Literal::Kind::Date, canonical}, t.pos);
     }
     default: unexpected(t);
   }
