@@ -300,7 +300,8 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
   }
   try {
     form = forms_.translate(sql.toStdString(),
-                            dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql, catalog_.get());
+                            dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
+                            translate::Context{catalog_.get(), true});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }

@@ -51,24 +51,34 @@ char32_t decode(std::string_view text, size_t &i) {
 
 char32_t fold(char32_t code) { return code < 128 ? kAsciiFold[code] : QChar::toCaseFolded(code); }
 
-int compareFolded(std::string_view a, std::string_view b) {
+// Where two texts first differ once case is folded: their order by folded code
+// points, and the two folded characters there (0 for a text that ended).
+struct FoldedDifference {
+  int order = 0;
+  char32_t a = 0, b = 0;
+};
+
+FoldedDifference firstDifference(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     auto x = static_cast<unsigned char>(a[i]);
     auto y = static_cast<unsigned char>(b[j]);
     if (((x | y) & 0x80) == 0) {
-      if (x != y && kAsciiFold[x] != kAsciiFold[y]) return kAsciiFold[x] < kAsciiFold[y] ? -1 : 1;
+      if (x != y && kAsciiFold[x] != kAsciiFold[y]) return {kAsciiFold[x] < kAsciiFold[y] ? -1 : 1, kAsciiFold[x], kAsciiFold[y]};
       ++i;
       ++j;
       continue;
     }
     char32_t fx = fold(decode(a, i));
     char32_t fy = fold(decode(b, j));
-    if (fx != fy) return fx < fy ? -1 : 1;
+    if (fx != fy) return {fx < fy ? -1 : 1, fx, fy};
   }
-  if (i < a.size()) return 1;
-  return j < b.size() ? -1 : 0;
+  if (i < a.size()) return {1, fold(decode(a, i)), 0};
+  if (j < b.size()) return {-1, 0, fold(decode(b, j))};
+  return {};
 }
+
+bool isAsciiAlphanumeric(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
 
 struct SortKey {
   bool isDateTime = false;
@@ -138,25 +148,21 @@ UCollator *pinyinCollator() {
   return holder.collator;
 }
 
-// Between ASCII letters and digits alone the collator orders as the case-folded
-// bytes do (digits first), so the common comparison of codes and bill numbers
-// need not ask it.
-bool isAsciiAlphanumeric(std::string_view text) {
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-  }
-  return true;
-}
-
 // Equal when equal without case and trailing blanks; otherwise in pinyin order,
 // texts the collator cannot tell apart in code-point order of their folded forms,
 // so that the order is total and agrees with the equality.
 int compareText(std::string_view a, std::string_view b) {
   a = withoutTrailingBlanks(a);
   b = withoutTrailingBlanks(b);
-  const int folded = compareFolded(a, b);
+  const FoldedDifference difference = firstDifference(a, b);
+  const int folded = difference.order;
   if (folded == 0) return 0;
-  if (isAsciiAlphanumeric(a) && isAsciiAlphanumeric(b)) return folded;
+  // Where the first difference is between two letters or digits (or such a
+  // character and the end of the shorter text), the collator's order is that
+  // of the folded code points: digits, then letters in alphabetical order.
+  // Room and bill numbers end here, without the collator's cost.
+  const bool aPlain = isAsciiAlphanumeric(difference.a), bPlain = isAsciiAlphanumeric(difference.b);
+  if ((aPlain && bPlain) || (aPlain && difference.b == 0) || (bPlain && difference.a == 0)) return folded;
   if (UCollator *collator = pinyinCollator()) {
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult order = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),

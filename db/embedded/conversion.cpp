@@ -317,11 +317,28 @@ void storeFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   resultText(context, text);
 }
 
+// t_number(type, x): a text compared with a number of that type, converted to
+// it. A text that reads as no number matches nothing (NULL): SQL Server stops
+// the statement there, but only when its plan reaches that row, and the engine's
+// plan cannot follow SQL Server's.
+void comparedNumberFunction(sqlite3_context *context, int, sqlite3_value **argv) {
+  auto type = parseType(utf8Of(argv[0]));
+  if (type && isText(argv[1])) {
+    const std::string text(utf8Of(argv[1]));
+    const bool flag = type->kind == Kind::Bit &&
+                      (sqlite3_stricmp(text.c_str(), "true") == 0 || sqlite3_stricmp(text.c_str(), "false") == 0);
+    const bool readable = flag || (type->kind == Kind::Money ? moneyText(text) : numberFromText(text)).has_value();
+    if (!readable) return sqlite3_result_null(context);
+  }
+  convertFunction(context, 2, argv);
+}
+
 }  // namespace
 
 int registerConvert(sqlite3 *connection) {
-  const int rc = addScalar(connection, "convert", 2, 3, convertFunction);
-  return rc != SQLITE_OK ? rc : addScalar(connection, "t_store", 2, 2, storeFunction);
+  int rc = addScalar(connection, "convert", 2, 3, convertFunction);
+  if (rc == SQLITE_OK) rc = addScalar(connection, "t_store", 2, 2, storeFunction);
+  return rc == SQLITE_OK ? addScalar(connection, "t_number", 2, 2, comparedNumberFunction) : rc;
 }
 
 }  // namespace db::embedded::detail

@@ -116,6 +116,11 @@ bool match(const std::vector<Element> &pattern, const Characters &value) {
   return p == pattern.size();
 }
 
+struct Pattern {
+  std::vector<Element> elements;
+  std::optional<char32_t> escape;
+};
+
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(context);
   std::optional<char32_t> escape;
@@ -126,9 +131,18 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
     }
     escape = e.front();
   }
+  // A pattern that stays the same for the run of a statement is compiled once.
+  // (SQLite may drop the kept copy at once, so this call uses its own.)
+  const auto *kept = static_cast<const Pattern *>(sqlite3_get_auxdata(context, 0));
+  std::optional<Pattern> own;
+  if (!kept || kept->escape != escape) {
+    own = Pattern{compile(foldedCharacters(textOf(argv[0])), escape), escape};
+    sqlite3_set_auxdata(context, 0, new Pattern(*own), [](void *p) { delete static_cast<Pattern *>(p); });
+  }
+  const Pattern &pattern = own ? *own : *kept;
   std::string value = textOf(argv[1]);
   while (!value.empty() && value.back() == ' ') value.pop_back();
-  sqlite3_result_int(context, match(compile(foldedCharacters(textOf(argv[0])), escape), foldedCharacters(value)));
+  sqlite3_result_int(context, match(pattern.elements, foldedCharacters(value)));
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ void updateFrom(ast::Statement &statement);
 // rowid subquery.
 void deleteFrom(ast::Statement &statement);
 
+// The result columns of a query that are computed and have no alias get the
+// name SQL Server gives them, none, or Access's Expr1000, Expr1001, ...
+void nameComputedColumns(ast::Statement &statement, const DialectInfo &dialect);
+
 void rewriteAll(ast::Statement &statement, const DialectInfo &dialect, const Catalog *catalog = nullptr);
 
 }  // namespace db::translate

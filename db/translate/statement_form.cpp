@@ -75,10 +75,11 @@ struct Written {
   bool withParameters = false;
 };
 
-Written translateWithParameters(std::string_view sql, const DialectInfo &info, const Catalog *catalog,
+Written translateWithParameters(std::string_view sql, const DialectInfo &info, const Context &context,
                                 const StatementText &form) {
   ast::Statement statement = parseStatement(sql, info);
-  rewriteAll(statement, info, catalog);
+  rewriteAll(statement, info, context.catalog);
+  if (context.nameComputedColumns) nameComputedColumns(statement, info);
   LiteralParameters parameters{std::vector<bool>(form.literals.size()), std::vector<std::string>(form.literals.size())};
   if (!form.hasParameters) {
     if (auto written = writeWithParameters(statement, info, parameters)) {
@@ -109,7 +110,7 @@ void FormCache::clear() {
   templates_ = 0;
 }
 
-FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, const Catalog *catalog) {
+FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, const Context &context) {
   const DialectInfo &info = dialectInfo(dialect);
   const StatementText text = formOf(sql, info);
   const std::string key = std::string(1, dialect == Dialect::Jet ? 'j' : 't') + text.key;
@@ -121,11 +122,11 @@ FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, cons
   auto found = forms_.find(key);
   if (found != forms_.end()) {
     Form &form = found->second;
-    if (form.refused) return single(translateWithParameters(sql, info, catalog, text));
+    if (form.refused) return single(translateWithParameters(sql, info, context, text));
     auto kept = form.templates.find(unboundKey(text, form.bound));
     if (kept != form.templates.end()) {
       if (!kept->second.checked) {
-        Written again = translateWithParameters(sql, info, catalog, text);
+        Written again = translateWithParameters(sql, info, context, text);
         if (!again.withParameters || again.bound != form.bound ||
             again.translation->statements != kept->second.translation->statements ||
             again.translation->returnsRows != kept->second.translation->returnsRows) {
@@ -140,7 +141,7 @@ FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, cons
     }
   }
 
-  Written written = translateWithParameters(sql, info, catalog, text);
+  Written written = translateWithParameters(sql, info, context, text);
   if (templates_ >= kMaxTemplates) clear();
   Form &form = forms_[key];
   if (!written.withParameters || (!form.templates.empty() && written.bound != form.bound)) {

@@ -38,7 +38,7 @@ struct FormTranslation {
 class FormCache {
  public:
   // Throws TranslateError like translate().
-  FormTranslation translate(std::string_view sql, Dialect dialect, const Catalog *catalog);
+  FormTranslation translate(std::string_view sql, Dialect dialect, const Context &context);
   // What the translations were made from has changed (the schema).
   void clear();
 

@@ -46,8 +46,17 @@ struct Translation {
 
 class Catalog;  // typing.h
 
-// With a catalog, the columns' declared types decide the conversions SQL Server
-// makes by type (see typing.h); without one, literals and conversions alone do.
-Translation translate(std::string_view sql, Dialect dialect, const Catalog *catalog = nullptr);
+// What a connection knows beyond the statement.
+struct Context {
+  // With a catalog, the columns' declared types decide the conversions SQL
+  // Server makes by type (see typing.h); without one, literals and conversions
+  // alone do.
+  const Catalog *catalog = nullptr;
+  // Computed result columns without an alias are named as SQL Server (no name)
+  // or Access (Expr1000, ...) names them, not by their SQLite text.
+  bool nameComputedColumns = false;
+};
+
+Translation translate(std::string_view sql, Dialect dialect, const Context &context = {});
 
 }  // namespace db::translate

@@ -62,52 +62,53 @@ SqlType typeOfName(const std::string &lowerName, const std::vector<std::string> 
   return t;
 }
 
-SqlType typeOfConvertText(std::string_view text) {
-  std::string name(text);
+// A type's name (its first word, lower case) and the arguments in its
+// parentheses: "varchar(10)", "DECIMAL REAL(18, 2)".
+SqlType typeOfText(std::string_view text) {
+  std::string_view name = text.substr(0, std::min(text.find_first_of(" ("), text.size()));
   std::vector<std::string> args;
-  if (size_t open = name.find('('); open != std::string::npos && name.back() == ')') {
-    std::string inner = name.substr(open + 1, name.size() - open - 2);
-    name.resize(open);
-    size_t start = 0;
-    for (size_t comma; (comma = inner.find(',', start)) != std::string::npos; start = comma + 1) {
-      args.push_back(inner.substr(start, comma - start));
+  if (size_t open = text.find('('); open != std::string_view::npos) {
+    std::string_view inner = text.substr(open + 1, text.find(')', open) - open - 1);
+    for (size_t start = 0;;) {
+      size_t comma = inner.find(',', start);
+      std::string arg(inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      arg.erase(0, arg.find_first_not_of(' '));
+      arg.erase(arg.find_last_not_of(' ') + 1);
+      args.push_back(lower(arg));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
     }
-    args.push_back(inner.substr(start));
   }
   return typeOfName(lower(name), args);
 }
 
 }  // namespace
 
-SqlType typeOfDeclaredColumn(std::string_view declared) {
-  std::string text(declared);
-  std::vector<std::string> args;
-  if (size_t open = text.find('('); open != std::string::npos) {
-    size_t close = text.find(')', open);
-    std::string inner = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-    text.resize(open);
-    size_t start = 0;
-    for (size_t comma; (comma = inner.find(',', start)) != std::string::npos; start = comma + 1) {
-      args.push_back(inner.substr(start, comma - start));
-    }
-    args.push_back(inner.substr(start));
-    for (std::string &a : args) {
-      a.erase(0, a.find_first_not_of(' '));
-      a.erase(a.find_last_not_of(' ') + 1);
-      a = lower(a);
-    }
-  }
-  size_t end = text.find(' ');
-  return typeOfName(lower(text.substr(0, end)), args);
-}
+SqlType typeOfDeclaredColumn(std::string_view declared) { return typeOfText(declared); }
 
 namespace {
 
+// A table of a FROM list: a catalog's table (its columns held there) or a
+// derived table (its columns held here).
 struct Source {
   std::string table;  // lower case, last part of the name
   std::string alias;  // lower case; empty when none
-  std::vector<Catalog::Column> columns;
+  const std::vector<Catalog::Column> *known = nullptr;
+  std::vector<Catalog::Column> derived;
+
+  const std::vector<Catalog::Column> &columns() const { return known ? *known : derived; }
 };
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 struct Scope {
   std::vector<Source> sources;
@@ -200,7 +201,7 @@ class Typer {
     if (parts.size() >= 2 && lower(parts[parts.size() - 2]->text) != "dbo") database = parts[parts.size() - 2]->text;
     if (parts.size() >= 3 && lower(parts[parts.size() - 2]->text) == "dbo") database = parts[parts.size() - 3]->text;
     if (catalog_) {
-      if (const auto *columns = catalog_->columns(database, parts.back()->text)) s.columns = *columns;
+      s.known = catalog_->columns(database, parts.back()->text);
     }
     return s;
   }
@@ -214,7 +215,7 @@ class Typer {
                    [&](NamedTable &n) { scope.sources.push_back(namedSource(n.name, n.alias)); },
                    [&](DerivedTable &d) {
                      Source s;
-                     s.columns = select(*d.query, outer, true);
+                     s.derived = select(*d.query, outer, true);
                      if (d.alias) s.alias = lower(d.alias->text);
                      scope.sources.push_back(std::move(s));
                    },
@@ -245,13 +246,13 @@ class Typer {
   }
 
   SqlType columnType(const Column &c, const Scope *scope) const {
-    std::string name = lower(c.parts.back().text);
+    const std::string &name = c.parts.back().text;
     std::string qualifier = c.parts.size() >= 2 ? lower(c.parts[c.parts.size() - 2].text) : std::string();
     for (const Scope *s = scope; s; s = s->outer) {
       for (const Source &source : s->sources) {
         if (!qualifier.empty() && !sourceMatches(source, qualifier)) continue;
-        for (const Catalog::Column &column : source.columns) {
-          if (lower(column.name) == name) return column.type;
+        for (const Catalog::Column &column : source.columns()) {
+          if (sameText(column.name, name)) return column.type;
         }
       }
     }
@@ -337,7 +338,7 @@ class Typer {
     auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
     if (n == "convert" || n == "t_store") {
       const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);
-      return l ? typeOfConvertText(l->text) : SqlType{};
+      return l ? typeOfText(l->text) : SqlType{};
     }
     if (n == "getdate" || n == "dateadd" || n == "t_today") return kindOnly(Kind::DateTime);
     if (n == "count" || n == "datediff" || n == "datepart" || n == "year" || n == "month" || n == "day" ||
@@ -440,8 +441,8 @@ class Typer {
       if (t.kind == Kind::Money) return std::string("money");
       return std::string("float");
     };
-    if (ta.kind == Kind::Text && tb.numeric()) wrapInConversion(a, "convert", target(tb));
-    if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "convert", target(ta));
+    if (ta.kind == Kind::Text && tb.numeric()) wrapInConversion(a, "t_number", target(tb));
+    if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "t_number", target(ta));
   }
 
   // A comparison that involves a date-time compares instants, unless the column
@@ -494,8 +495,8 @@ class Typer {
     std::string qualifier = star->qualifier.empty() ? std::string() : lower(star->qualifier.back().text);
     for (const Source &source : scope.sources) {
       if (qualifier.empty() || sourceMatches(source, qualifier)) {
-        if (source.columns.empty()) complete_ = false;
-        out.insert(out.end(), source.columns.begin(), source.columns.end());
+        if (source.columns().empty()) complete_ = false;
+        out.insert(out.end(), source.columns().begin(), source.columns().end());
       }
     }
   }
@@ -599,8 +600,8 @@ class Typer {
     std::vector<SqlType> types;
     for (const Name &n : names) {
       SqlType found;
-      for (const Catalog::Column &c : table.columns) {
-        if (lower(c.name) == lower(n.text)) found = c.type;
+      for (const Catalog::Column &c : table.columns()) {
+        if (sameText(c.name, n.text)) found = c.type;
       }
       types.push_back(found);
     }
@@ -613,7 +614,7 @@ class Typer {
     if (!n.columns.empty()) {
       types = columnTypes(table, n.columns);
     } else {
-      for (const Catalog::Column &c : table.columns) types.push_back(c.type);
+      for (const Catalog::Column &c : table.columns()) types.push_back(c.type);
     }
     for (auto &row : n.rows) {
       for (ExprPtr &v : row) expr(v, nullptr);

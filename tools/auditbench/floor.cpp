@@ -48,7 +48,7 @@ std::vector<Step> stepsOf(sqlite3 *handle, const std::vector<Recorded> &statemen
   std::vector<Step> steps;
   for (const Recorded &r : statements) {
     const db::translate::FormTranslation form =
-        forms.translate(r.sql.toStdString(), db::translate::Dialect::TSql, &catalog);
+        forms.translate(r.sql.toStdString(), db::translate::Dialect::TSql, db::translate::Context{&catalog, true});
     if (form.translation->action.index() != 0) throw std::runtime_error("not a statement of rows: " + r.sql.toStdString());
     for (const std::string &sql : form.translation->statements) {
       Step step{sql, form.literals, {}};

@@ -154,8 +154,10 @@ TEST_F(SqlServerTypes, TextComparedWithANumberIsConvertedToTheNumber) {
       {"select count(*) from r where s between 9 and 11", "1"},
       {"select count(*) from r where s < '9'", "1"},  // text with text stays text
   });
+  // A text that is no number matches no number, whichever row the engine
+  // reaches first.
   run("insert into r (s) values ('abc')");
-  EXPECT_THROW(text("select count(*) from r where s = 10"), db::Error);
+  expectCases({{"select count(*) from r where s = 10", "1"}, {"select count(*) from r where s <> 10", "0"}});
 }
 
 TEST_F(SqlServerTypes, SetOperationsAndGroupingIgnoreCaseAndTrailingBlanks) {
@@ -218,7 +220,11 @@ TEST_F(SqlServerTypes, LikeMatchesAsSqlServer) {
       {"select case when 'axb' like 'a!_b' escape '!' then 1 else 0 end", "0"},
   });
   run("insert into r (s) values ('ab   ')");
-  expectCases({{"select count(*) from r where s like '%b'", "1"}});
+  run("insert into r (s) values ('a%')");
+  run("insert into r (s) values ('B%')");
+  expectCases({{"select count(*) from r where s like '%b'", "1"},
+               // a pattern from a column changes from row to row
+               {"select count(*) from r x, r y where y.s like x.s", "3"}});
 }
 
 TEST_F(SqlServerTypes, CharColumnsAreBlankPaddedToTheirLength) {

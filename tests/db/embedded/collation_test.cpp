@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Pinyin, TsqlOrder, ::testing::Values(
     Comparison{"李四", "张三", -1},
     Comparison{"张三  ", "张三", 0},
     Comparison{"房租A", "房租a", 0},
-    Comparison{"Zhang", "张", -1}));
+    Comparison{"Zhang", "张", -1},
+    Comparison{"R0001", "r0002", -1},
+    Comparison{"a_b", "a1", -1},   // punctuation before digits, as the collator orders them
+    Comparison{"a-b", "ab", -1}));
 
 // Every triple of a mixed set must order consistently, or sorting and grouping
 // break: a date-time key must never disagree with the text order it meets.
@@ -114,8 +117,9 @@ void expectConsistentOrder(int (*compare)(std::string_view, std::string_view)) {
       "2024-05-02", "2024/05/01", "2024.x", "2024-05-02x", "2024-5-2", "2024-06-01", "abc", "ABC", "abc ",
       "", " ", "20240502", "2024-13-01", "2024-05-02 00:00:00", "2024-05-02 10:00", "2024-05-02 9:00", "_",
       "Z", "z", "é", "É", "中", "2024", "2024-", "1999-12-31 23:59:59.999", "2000-01-01", "张三", "李四", "阿",
-      "房租", "房租 ", "Fang", "2024-02-30", "2024-02-30 00:00:00", "2024-05-01 23:59:59", "2024-05-02 00:00:01",
-      "Z00001", "r00012", "R00012", "9", "a1"};
+      "房租", "房租 ", "Fang", "a-b", "a_b", "ab", "a1", "A2", "a b", "a", "10", "9", "1-0", "R0001", "r0002",
+      "R000", "R0001a", "R0001-", "2024-02-30", "2024-02-30 00:00:00", "2024-05-01 23:59:59", "2024-05-02 00:00:01",
+      "Z00001", "r00012", "R00012"};
   for (const auto &a : values) {
     EXPECT_EQ(compare(a, a), 0) << a;
     for (const auto &b : values) {
