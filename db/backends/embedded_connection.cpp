@@ -11,6 +11,7 @@
 
 #include "db/backends/embedded_catalog.h"
 #include "db/backends/embedded_schema.h"
+#include "db/backends/literal_binding.h"
 #include "db/core/error.h"
 #include "db/embedded/datetimetext.h"
 #include "db/embedded/runtime.h"
@@ -107,17 +108,6 @@ struct StatementGuard {
 
 // More distinct statements than an audit day has; past this they are prepared afresh.
 constexpr size_t kMaxPrepared = 1000;
-
-int bindLiteral(sqlite3_stmt *statement, const translate::BoundLiteral &literal) {
-  const int index = literal.index + 1;
-  if (index > sqlite3_bind_parameter_count(statement)) return SQLITE_OK;
-  if (!literal.isText && literal.value.find('.') == std::string::npos) {
-    return sqlite3_bind_int64(statement, index, std::stoll(literal.value));
-  }
-  // Texts, and decimals that the statement casts to REAL as SQLite reads them.
-  return sqlite3_bind_text(statement, index, literal.value.data(), static_cast<int>(literal.value.size()),
-                           SQLITE_TRANSIENT);
-}
 
 }  // namespace
 
@@ -260,7 +250,7 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
   guard.statement = prepare(sql, form.reusable, original);
   if (!guard.statement) return;
   for (const translate::BoundLiteral &literal : form.literals) {
-    if (bindLiteral(guard.statement, literal) != SQLITE_OK) fail(original);
+    if (embedded::bindLiteral(guard.statement, literal) != SQLITE_OK) fail(original);
   }
   for (const auto &[name, value] : params) {
     const int index = sqlite3_bind_parameter_index(guard.statement, (QLatin1Char(':') + name).toUtf8().constData());

@@ -33,28 +33,31 @@ std::string numberClass(const std::string &text) {
   return "n" + text;  // written another way: its value is part of the form
 }
 
+// Each piece goes in with its length, so that no two texts share a key.
+void append(std::string &key, std::string_view piece) {
+  key += std::to_string(piece.size());
+  key += ':';
+  key += piece;
+}
+
 StatementText formOf(std::string_view sql, const DialectInfo &dialect) {
   StatementText form;
   for (const Token &t : tokenize(sql, dialect)) {
     form.key += static_cast<char>('a' + static_cast<int>(t.kind));
     switch (t.kind) {
       case TokenKind::String:
-        form.key += t.national ? "N" : "s";
+        form.key += t.national ? 'N' : 's';
         break;
       case TokenKind::Number:
-        form.key += numberClass(t.text);
-        break;
-      case TokenKind::DateLiteral:
-        form.key += t.text;
+        append(form.key, numberClass(t.text));
         break;
       case TokenKind::Parameter:
         form.hasParameters = true;
-        form.key += t.text;
+        append(form.key, t.text);
         break;
-      default:
-        form.key += t.text;
+      default:  // words, names, symbols, and Jet dates, whose value is kept
+        append(form.key, t.text);
     }
-    form.key += '\x1f';
     if (t.literal >= 0) form.literals.push_back({t.kind, t.text});
   }
   return form;
@@ -64,7 +67,7 @@ StatementText formOf(std::string_view sql, const DialectInfo &dialect) {
 std::string unboundKey(const StatementText &form, const std::vector<bool> &bound) {
   std::string key;
   for (size_t i = 0; i < form.literals.size(); ++i) {
-    if (!bound[i]) key += form.literals[i].text + '\x1f';
+    if (!bound[i]) append(key, form.literals[i].text);
   }
   return key;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "db/backends/embedded_catalog.h"
+#include "db/backends/literal_binding.h"
 #include "db/embedded/runtime.h"
 #include "db/translate/statement_form.h"
 
@@ -60,15 +61,7 @@ std::vector<Step> stepsOf(sqlite3 *handle, const std::vector<Recorded> &statemen
 }
 
 void bind(sqlite3_stmt *statement, const Step &step) {
-  for (const auto &literal : step.literals) {
-    const int index = literal.index + 1;
-    if (index > sqlite3_bind_parameter_count(statement)) continue;
-    if (!literal.isText && literal.value.find('.') == std::string::npos) {
-      sqlite3_bind_int64(statement, index, std::stoll(literal.value));
-    } else {
-      sqlite3_bind_text(statement, index, literal.value.c_str(), -1, SQLITE_TRANSIENT);
-    }
-  }
+  for (const auto &literal : step.literals) db::embedded::bindLiteral(statement, literal);
   for (const auto &[name, value] : step.named) {
     const int index = sqlite3_bind_parameter_index(statement, name.c_str());
     if (index == 0) continue;
