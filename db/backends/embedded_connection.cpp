@@ -248,9 +248,20 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
     return outcome;
   }
   const size_t count = translation.statements.size();
-  for (size_t i = 0; i < count; ++i) {
-    const bool last = i + 1 == count;
-    runNative(translation.statements[i], params, &outcome, wantRows && last, sql);
+  if (count < 2) {
+    if (count == 1) runNative(translation.statements.front(), params, &outcome, wantRows, sql);
+    return outcome;
+  }
+  // One statement of the caller's is one unit: "add a, b" adds both columns or neither.
+  if (sqlite3_exec(handle_, "SAVEPOINT one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+  try {
+    for (size_t i = 0; i < count; ++i) {
+      runNative(translation.statements[i], params, &outcome, wantRows && i + 1 == count, sql);
+    }
+    if (sqlite3_exec(handle_, "RELEASE one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+  } catch (...) {
+    if (handle_) sqlite3_exec(handle_, "ROLLBACK TO one_statement; RELEASE one_statement", nullptr, nullptr, nullptr);
+    throw;
   }
   return outcome;
 }
