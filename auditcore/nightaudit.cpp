@@ -1,5 +1,6 @@
 #include "nightaudit.h"
 
+#include "auditcore/businessday.h"
 #include "auditcore/datamodule.h"
 #include "auditcore/report/dayreports.h"
 #include "auditcore/sysparam.h"
@@ -11,8 +12,8 @@ namespace auditcore {
 
 void RunNightAudit(const QString &day, NightAuditSteps steps) {
   if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
+  const QString next = AuditableDay(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
   db::Transaction transaction(*dm->adoConn);
-  const QString next = platform::StrToDateTime(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
   CreateDayReports(day);
   SetSysParam(QStringLiteral("CurrYYR"), next);
   dm->WriteSysLog(QStringLiteral("夜审"), QStringLiteral("夜审, 营业日：") + day);
@@ -24,6 +25,7 @@ void RunNightAudit(const QString &day, NightAuditSteps steps) {
 
 void RebuildDayReports(const QString &day) {
   if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
+  AuditableDay(day);
   db::Transaction transaction(*dm->adoConn);
   CreateDayReports(day);
   transaction.commit();

@@ -9,6 +9,7 @@
 
 #include "auditcore/businessday.h"
 #include "auditcore/nightaudit.h"
+#include "auditcore/publicsys.h"
 #include "auditcore/sysparam.h"
 #include "auditlib/application.h"
 #include "auditlib/ui/waitfrm.h"
@@ -66,6 +67,11 @@ int32_t catchUpNightAudits() {
                              platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), platform::now()));
     }
     return result;
+  } catch (const auditcore::BusinessDayError &e) {
+    // Without a readable business day no day can be chosen safely: say so
+    // rather than audit from some other day.
+    auditcore::ShowInfo(e.message());
+    return -99;
   } catch (const std::exception &) {
     return -99;
   }
