@@ -14,6 +14,7 @@ namespace setuptool {
 inline constexpr int kExitDone = 0;                // done, or nothing asked for
 inline constexpr int kExitFailed = 1;              // the login or the attach failed
 inline constexpr int kExitSettingsUnwritable = 2;  // "Setting.ini" could not be written
+inline constexpr int kExitSettingsUnreadable = 3;  // "Setting.ini" is there but could not be read
 
 // Texts of the boxes (caption, then the outcomes).
 inline constexpr char16_t kCaption[] = u"提示";
@@ -42,8 +43,9 @@ QString attachStatement(const QString &database, const QString &dataFile, const 
 
 // "encrydbpsw": enciphers FrmMain/StrDbPsw of the settings file (an empty
 // password as "[NA]") and sets Main/DbPswEncry to 1, unless DbPswEncry already
-// holds a value other than 0. True when it wrote. Throws std::runtime_error
-// when the file cannot be written.
+// holds a value other than 0. True when it wrote. Throws
+// platform::IniFileUnreadable when the file is there but cannot be read, and
+// std::runtime_error when it cannot be written.
 bool encryptStoredPassword(const QString &iniPath);
 
 }  // namespace setuptool

@@ -221,12 +221,27 @@ TEST(SetupToolCommandLine, EncryptsTheStoredPasswordOnce) {
 
 TEST(SetupToolCommandLine, ReportsASettingsFileItCannotWrite) {
   QTemporaryDir folder;
-  // A folder in the place of the file: no user, root included, can write it.
-  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Setting.ini")));
-  const Outcome outcome = runTool({QStringLiteral("encrydbpsw")}, folder.path());
+  // A program folder that is a file: no user, root included, can create a file in it.
+  const QString notAFolder = folder.filePath(QStringLiteral("program"));
+  QFile plain(notAFolder);
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const Outcome outcome = runTool({QStringLiteral("encrydbpsw")}, notAFolder);
   EXPECT_EQ(outcome.exitCode, setuptool::kExitSettingsUnwritable);
   EXPECT_TRUE(outcome.errors.startsWith(QLatin1String("[error] setuptool: cannot write "))) << outcome.errors.toStdString();
-  EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Setting.ini"))).isDir());
+  EXPECT_EQ(QFileInfo(notAFolder).size(), 0);
+}
+
+// A settings file that cannot be read (here a link to itself, which no user
+// can open) is reported and left as it is, never replaced by the one key.
+TEST(SetupToolCommandLine, ReportsASettingsFileItCannotRead) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("Setting.ini"));
+  ASSERT_TRUE(QFile::link(file, file));
+  const Outcome outcome = runTool({QStringLiteral("encrydbpsw")}, folder.path());
+  EXPECT_EQ(outcome.exitCode, setuptool::kExitSettingsUnreadable);
+  EXPECT_TRUE(outcome.errors.startsWith(QLatin1String("[error] setuptool: cannot read "))) << outcome.errors.toStdString();
+  EXPECT_EQ(QFileInfo(file).symLinkTarget(), file);
 }
 
 }  // namespace
