@@ -85,8 +85,11 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
       const QByteArray bytes = value.toByteArray();
       return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
-    default:
-      return sqlite3_bind_text(statement, index, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    default: {
+      // With its length: a text holding a NUL is bound whole, not cut there.
+      const QByteArray text = value.toString().toUtf8();
+      return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
   }
 }
 
