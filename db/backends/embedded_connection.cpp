@@ -2,14 +2,17 @@
 
 #include <sqlite3.h>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QtDebug>
 
 #include "db/backends/embedded_schema.h"
+#include "db/backends/logins.h"
 #include "db/core/error.h"
 #include "db/embedded/datetimetext.h"
 #include "db/embedded/runtime.h"
@@ -115,16 +118,27 @@ QString EmbeddedConnection::databaseFile(const QString &name) const {
 }
 
 // A folder of databases may hold "logins.ini", section "Logins", one line per
-// login: the user name and the SHA-256 hex digest of its password. Without the
-// file every login is accepted.
+// login: the user name and the hash of its password. Without the file every
+// login is accepted.
 void EmbeddedConnection::checkLogin() const {
   const QString file = folderOf(settings().server) + QStringLiteral("/logins.ini");
   if (!QFileInfo::exists(file)) return;
   const QString stored = platform::IniFile(file).readString(QStringLiteral("Logins"), settings().user, QString());
-  const QString given = QString::fromLatin1(
-      QCryptographicHash::hash(settings().password.toUtf8(), QCryptographicHash::Sha256).toHex());
-  if (stored.isEmpty() || stored.compare(given, Qt::CaseInsensitive) != 0) {
-    throw Error(QStringLiteral("Login failed for user '%1'.").arg(settings().user));
+  const LoginCheck check = checkLoginEntry(stored, settings().password);
+  if (check == LoginCheck::Refused) throw Error(QStringLiteral("Login failed for user '%1'.").arg(settings().user));
+  if (check == LoginCheck::AcceptedOldForm) {
+    // Once per process and login, so that a program that connects often does not fill its log.
+    static QSet<QString> told;
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    const QString key = file + QLatin1Char('\n') + settings().user.toLower();
+    if (!told.contains(key)) {
+      told.insert(key);
+      qWarning().noquote() << QStringLiteral(
+                                  "%1: the password of login '%2' is stored as an unsalted SHA-256 digest; "
+                                  "renew the entry with a yescrypt hash (mkpasswd -m yescrypt)")
+                                  .arg(file, settings().user);
+    }
   }
 }
 

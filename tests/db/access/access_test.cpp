@@ -7,6 +7,7 @@
 
 #include "db/core/error.h"
 #include "db/core/query.h"
+#include "db/backends/logins.h"
 #include "temp_database.h"
 
 using db::Dialect;
@@ -158,20 +159,24 @@ TEST(EmbeddedOpen, MissingDatabaseAndBadNamesFail) {
 
 namespace {
 
+// Salted hashes, and the old unsalted digests, which are still let in.
 TEST(EmbeddedOpen, LoginsOfTheFolderAreChecked) {
   TempDatabase db;
   QFile logins(db.folder() + QStringLiteral("/logins.ini"));
   ASSERT_TRUE(logins.open(QIODevice::WriteOnly));
-  // sha256("secret")
-  logins.write("[Logins]\nsa=2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b\n");
+  // sha256("secret") for "old"
+  logins.write("[Logins]\nsa=" + db::loginEntryFor(QStringLiteral("secret"), 1).toLatin1() +
+               "\nold=2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b\nbad=$y$broken\n");
   logins.close();
   db::ConnectionSettings settings = db.settings();
   struct Case {
     const char *user;
     const char *password;
     bool opens;
-  } const cases[] = {{"sa", "secret", true}, {"SA", "secret", true}, {"sa", "Secret", false}, {"sa", "", false},
-                     {"other", "secret", false}, {"", "", false}};
+  } const cases[] = {{"sa", "secret", true},     {"SA", "secret", true},     {"sa", "Secret", false},
+                     {"sa", "", false},          {"other", "secret", false}, {"", "", false},
+                     {"old", "secret", true},    {"old", "Secret", false},   {"bad", "secret", false},
+                     {"bad", "$y$broken", false}};
   for (const Case &c : cases) {
     settings.user = QString::fromLatin1(c.user);
     settings.password = QString::fromLatin1(c.password);
@@ -182,6 +187,20 @@ TEST(EmbeddedOpen, LoginsOfTheFolderAreChecked) {
       EXPECT_THROW(connection->open(), db::Error) << c.user << "/" << c.password;
     }
   }
+}
+
+TEST(LoginEntries, AreSaltedSlowHashes) {
+  const QString first = db::loginEntryFor(QStringLiteral("secret"));
+  const QString second = db::loginEntryFor(QStringLiteral("secret"));
+  EXPECT_TRUE(first.startsWith(QLatin1String("$y$"))) << first.toStdString();
+  EXPECT_NE(first, second) << "each entry has its own salt";
+  EXPECT_EQ(db::checkLoginEntry(first, QStringLiteral("secret")), db::LoginCheck::Accepted);
+  EXPECT_EQ(db::checkLoginEntry(second, QStringLiteral("secret")), db::LoginCheck::Accepted);
+  EXPECT_EQ(db::checkLoginEntry(first, QStringLiteral("secreT")), db::LoginCheck::Refused);
+  EXPECT_EQ(db::checkLoginEntry(QStringLiteral("2BB80D537B1DA3E38BD30361AA855686BDE0EACD7162FEF6A25FE97BF527A25B"),
+                                QStringLiteral("secret")),
+            db::LoginCheck::AcceptedOldForm);
+  EXPECT_EQ(db::checkLoginEntry(QString(), QString()), db::LoginCheck::Refused);
 }
 
 }  // namespace
