@@ -151,10 +151,14 @@ void EmbeddedConnection::open() {
   }
   const QString file = databaseFile(name);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  if (settings().createIfMissing) {
+  if (QFileInfo::exists(file)) {
+    if (const QString why = embedded::notADatabase(file); !why.isEmpty()) {
+      throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, why));
+    }
+  } else if (settings().createIfMissing) {
     QDir().mkpath(QFileInfo(file).absolutePath());
     flags |= SQLITE_OPEN_CREATE;
-  } else if (!QFileInfo::exists(file)) {
+  } else {
     throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
   }
   sqlite3 *handle = nullptr;

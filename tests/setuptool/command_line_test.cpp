@@ -164,6 +164,39 @@ TEST(SetupToolCommandLine, WordsArgumentsMessagesAndEffects) {
   }
 }
 
+// An empty file where the server's "master" should be, and a data file cut
+// short: neither is a database, and neither file is changed.
+TEST(SetupToolCommandLine, EmptyOrCutFilesAreNoDatabases) {
+  Installation installation;
+  QDir().mkpath(installation.path("zero"));
+  QFile empty(installation.path("zero/master.db"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  QFile whole(installation.path("files/hotel_Data.MDF"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  ASSERT_GE(bytes.size(), 8192);
+  QFile cut(installation.path("files/cut_Data.MDF"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+
+  const Outcome testcon = runTool({QStringLiteral("testcon"), QStringLiteral("sqlite:") + installation.path("zero"),
+                                   QStringLiteral("x"), QStringLiteral("sa"), QStringLiteral("pw")},
+                                  installation.path("files"));
+  EXPECT_EQ(testcon.exitCode, setuptool::kExitFailed);
+  EXPECT_EQ(testcon.errors, boxLine(setuptool::kConnectFailed));
+  EXPECT_EQ(QFileInfo(installation.path("zero/master.db")).size(), 0);
+
+  const Outcome createdb = runTool({QStringLiteral("createdb"), installation.path("files/cut_Data.MDF"),
+                                    installation.expand(QStringLiteral("{log}")), installation.expand(QStringLiteral("{srv}")),
+                                    QStringLiteral("copy"), QStringLiteral("sa"), QStringLiteral("pw")},
+                                   installation.path("files"));
+  EXPECT_EQ(createdb.exitCode, setuptool::kExitFailed);
+  EXPECT_EQ(createdb.errors, boxLine(setuptool::kAttachFailed));
+  EXPECT_EQ(installation.serverDatabases(), QStringList{QStringLiteral("master.db")});
+}
+
 // The stored password as every copy of the programs enciphers it by default.
 QString enciphered(const QString &password) {
   return QString::fromLatin1(cipher::TeaEncryptHex(platform::toGbk(password), "41526$marlowes_^&*%!?"));

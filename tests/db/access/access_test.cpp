@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "db/core/error.h"
 #include "db/core/query.h"
@@ -158,6 +159,48 @@ TEST(EmbeddedOpen, MissingDatabaseAndBadNamesFail) {
 }  // namespace
 
 namespace {
+
+// SQLite would take an empty file for a new database and write into it; the
+// engine says the file is no database and leaves it as it is.
+TEST(EmbeddedOpen, AFileThatIsNoWholeDatabaseIsRefused) {
+  TempDatabase db;
+  db.connection().execute(QStringLiteral("create table t (a int)"));
+  db.connection().execute(QStringLiteral("insert into t (a) values (1)"));
+  db.connection().close();
+  QFile whole(db.file());
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  whole.close();
+  const struct {
+    const char *name;
+    QByteArray contents;
+    const char *says;
+  } cases[] = {
+      {"empty", QByteArray(), "not a database"},
+      {"text", QByteArray("[Logins]\nsa=x\n"), "not a database"},
+      {"cut short", bytes.left(bytes.size() / 2), "cut short"},
+  };
+  for (const auto &c : cases) {
+    for (const bool create : {false, true}) {
+      const QString file = db.folder() + QStringLiteral("/case.db");
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(c.contents);
+      out.close();
+      db::ConnectionSettings settings = db.settings();
+      settings.database = QStringLiteral("case");
+      settings.createIfMissing = create;
+      auto connection = db::Connection::create(settings);
+      try {
+        connection->open();
+        ADD_FAILURE() << c.name << " opened";
+      } catch (const db::Error &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+      }
+      EXPECT_EQ(QFileInfo(file).size(), c.contents.size()) << c.name;
+    }
+  }
+}
 
 // Salted hashes, and the old unsalted digests, which are still let in.
 TEST(EmbeddedOpen, LoginsOfTheFolderAreChecked) {
