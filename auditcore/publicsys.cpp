@@ -43,6 +43,20 @@ QString QuotedStr(const QString &text) {
   return QLatin1Char('\'') + copy.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+QString QuotedLikeContains(const QString &value) {
+  // A bracketed character stands for itself in SQL Server's and Jet's LIKE
+  // alike; "*", "?" and "#" are Jet's own wildcards.
+  QString pattern;
+  for (const QChar c : value) {
+    if (QStringLiteral("[%_*?#").contains(c)) {
+      pattern += QLatin1Char('[') + c + QLatin1Char(']');
+    } else {
+      pattern += c;
+    }
+  }
+  return QuotedStr(QLatin1Char('%') + pattern + QLatin1Char('%'));
+}
+
 void SplitStr(const QString &source, const QString &separator, QStringList *list) {
   if (!list) return;
   list->clear();

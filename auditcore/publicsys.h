@@ -14,6 +14,9 @@ bool ShowYesNo(const QString &text);
 
 // Delphi's QuotedStr: the text in single quotes, inner quotes doubled.
 QString QuotedStr(const QString &text);
+// A LIKE pattern, quoted, that finds `value` anywhere in a text: the value's
+// wildcard and bracket characters are matched as themselves.
+QString QuotedLikeContains(const QString &value);
 
 void SplitStr(const QString &source, const QString &separator, QStringList *list);
 QString GetListItem(const QStringList &list, int index);

@@ -91,7 +91,13 @@ void seedCashHandIn() {
               query.fieldByName(QStringLiteral("xfbyj")).asMoney().toString() + QStringLiteral(",0,'升级自动生成')"));
 }
 
+<<<<<<< HEAD
 void upgradeSteps() {
+=======
+}  // namespace
+
+void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
+>>>>>>> main
   createTable(QStringLiteral("Rep_KF_GZLOG"),
               QStringLiteral("ZDRQ datetime, idate datetime, ZT int, IP varchar(30), bz varchar(250)"));
   createDayIndex(QStringLiteral("Rep_KF_YY"), QStringLiteral("idate, dh"),
@@ -130,6 +136,7 @@ void upgradeSteps() {
   createTable(QStringLiteral("zwsyb"),
               QStringLiteral("dh varchar(16), zwid int, syid int, fkfs varchar(50), fkje money, idate datetime, "
                              "zwdate datetime, syy varchar(30), bz varchar(250), lx int, fx int, jz int"));
+<<<<<<< HEAD
   addColumns(QStringLiteral("rzxx"), {QStringLiteral("iGZ int")});
   addColumns(QStringLiteral("zwb"), {QStringLiteral("SYIDs varchar(250)")});
   addColumns(QStringLiteral("zwb"), {QStringLiteral("YFJE money")});
@@ -155,6 +162,20 @@ void UpgradeReportSchema() {
     return;
   }
   upgradeSteps();
+=======
+  addColumn(QStringLiteral("rzxx"), QStringLiteral("iGZ"), {QStringLiteral("alter table rzxx add iGZ int")});
+  addColumn(QStringLiteral("zwb"), QStringLiteral("SYIDs"), {QStringLiteral("alter table zwb add SYIDs varchar(250)")});
+  addColumn(QStringLiteral("zwb"), QStringLiteral("YFJE"), {QStringLiteral("alter table zwb add YFJE money")});
+  addColumn(QStringLiteral("syb"), QStringLiteral("YJYE"), {QStringLiteral("alter table syb add YJYE money,YJYE0 money")});
+  addColumn(QStringLiteral("syb"), QStringLiteral("iFZKZGZ"), {QStringLiteral("alter table syb add iFZKZGZ int")});
+  addColumn(QStringLiteral("zwsyb"), QStringLiteral("zwdate"), {QStringLiteral("alter table zwsyb add zwdate datetime")});
+  addColumn(QStringLiteral("rzmx"), QStringLiteral("samefh"),
+            {QStringLiteral("alter table rzmx add samefh int"), QStringLiteral("update rzmx set samefh=0")});
+  if (handInColumns == ShiftHandInColumns::Add) {
+    addColumn(QStringLiteral("jjb"), QStringLiteral("AutoSJJE"),
+              {QStringLiteral("alter table jjb add AutoSJJE money,SJSJJE money,BYJE money")});
+  }
+>>>>>>> main
 }
 
 }  // namespace auditcore

@@ -8,6 +8,10 @@
 // statement runs alone. The first failing statement raises.
 namespace auditcore {
 
-void UpgradeReportSchema();
+// The night-audit service leaves the shift-handover table as the front desk
+// made it; the other programs also add the hand-in columns to it.
+enum class ShiftHandInColumns { Add, Leave };
+
+void UpgradeReportSchema(ShiftHandInColumns handInColumns = ShiftHandInColumns::Add);
 
 }  // namespace auditcore

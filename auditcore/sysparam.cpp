@@ -32,6 +32,17 @@ QString selectParam(const QString &name) {
          PhysicalName(QStringLiteral("CSMC")) + QStringLiteral("='") + name + QLatin1Char('\'');
 }
 
+QString updateParam(const QString &name, const QString &value) {
+  return QStringLiteral("update ") + PhysicalName(QStringLiteral("XTCS")) + QStringLiteral(" set ZFCS=") + QuotedStr(value) +
+         QStringLiteral(" where ") + PhysicalName(QStringLiteral("CSMC")) + QLatin1Char('=') + QuotedStr(name);
+}
+
+QString insertParam(const QString &name, const QString &value) {
+  return QStringLiteral(" insert into ") + PhysicalName(QStringLiteral("XTCS")) + QStringLiteral(" (") +
+         PhysicalName(QStringLiteral("CSMC")) + QStringLiteral(", ZFCS) values(") + QuotedStr(name) + QStringLiteral(", ") +
+         QuotedStr(value) + QLatin1Char(')');
+}
+
 }  // namespace
 
 QString PhysicalName(const QString &logicalName) {
@@ -84,23 +95,20 @@ void SetSysParam(const QString &name, const QString &value) {
   if (!dm) throw db::Error(QStringLiteral("Connection is closed"));
   db::Query query(dm->adoConn.get());
   OpenQuery(query, selectParam(name));
-  const QString table = PhysicalName(QStringLiteral("XTCS"));
-  const QString column = PhysicalName(QStringLiteral("CSMC"));
-  const QString update = QStringLiteral("update ") + table + QStringLiteral(" set ZFCS=") + QuotedStr(value) +
-                         QStringLiteral(" where ") + column + QLatin1Char('=') + QuotedStr(name);
-  const QString insert = QStringLiteral(" insert into ") + table + QStringLiteral(" (") + column +
-                         QStringLiteral(", ZFCS) values(") + QuotedStr(name) + QStringLiteral(", ") + QuotedStr(value) +
-                         QLatin1Char(')');
   if (query.active() && !query.isEmpty()) {
-    dm->ExecSql(update);
+    dm->ExecSql(updateParam(name, value));
   } else if (query.active()) {
-    dm->ExecSql(insert);
+    dm->ExecSql(insertParam(name, value));
   } else {
     // The look-up could not run, so whether a row exists is unknown: an insert
     // could leave two rows for one name.
-    if (!dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"), update);
-    if (dm->adoConn->execute(update) == 0) dm->ExecSql(insert);
+    if (!dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"), updateParam(name, value));
+    WriteSysParam(*dm->adoConn, name, value);
   }
+}
+
+void WriteSysParam(db::Connection &connection, const QString &name, const QString &value) {
+  if (connection.execute(updateParam(name, value)) == 0) connection.execute(insertParam(name, value));
 }
 
 QDateTime GetServerTime() {

@@ -15,6 +15,8 @@ QString PhysicalName(const QString &logicalName);
 
 QString GetSysParam(const QString &name, const QString &defaultValue);
 void SetSysParam(const QString &name, const QString &value);
+// Writes a parameter through the given connection: update, else insert. Errors raise.
+void WriteSysParam(db::Connection &connection, const QString &name, const QString &value);
 
 // Opens the query when the module's connection is open. A statement error leaves
 // the query closed and is not reported; a lost connection is closed and handed

@@ -6,6 +6,7 @@
 #include "auditcore/report/messageloop.h"
 #include "auditcore/ui/connfrm.h"
 #include "platform/prompter.h"
+#include "platform/ui/cjkfont.h"
 #include "platform/ui/qtprompter.h"
 
 namespace auditlib {
@@ -41,6 +42,7 @@ void ensureApplication() {
     static platform::PrompterOverride useScreen(screenPrompter);
   }
   if (qobject_cast<QApplication *>(QCoreApplication::instance())) auditcore::installReconnectWindow();
+  platform::InstallCjkFonts();
   // Long rebuilds let the host's windows repaint, with a short pause after each
   // step so the host stays responsive. Input waits: a click must not start
   // another call of the library in the middle of a night audit.

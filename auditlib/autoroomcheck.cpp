@@ -12,6 +12,7 @@
 #include "auditcore/publicsys.h"
 #include "auditcore/sysparam.h"
 #include "auditlib/application.h"
+#include "auditlib/lasterror.h"
 #include "auditlib/ui/waitfrm.h"
 #include "platform/clock.h"
 #include "platform/delphi.h"
@@ -48,8 +49,10 @@ int32_t catchUpNightAudits() {
       const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
       try {
         auditcore::RunNightAudit(dayText, auditcore::NightAuditSteps::WithoutLastAuditTime);
-      } catch (const std::exception &) {
+      } catch (const std::exception &e) {
         // The failed day stays the business day; the days after it wait for it.
+        setLastError(QStringLiteral("the night audit of %1 failed and was rolled back: %2")
+                         .arg(dayText, QString::fromUtf8(e.what())));
         result = -99;
         break;
       }
@@ -67,12 +70,17 @@ int32_t catchUpNightAudits() {
                              platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), platform::now()));
     }
     return result;
+<<<<<<< HEAD
   } catch (const auditcore::BusinessDayError &e) {
     // Without a readable business day no day can be chosen safely: say so
     // rather than audit from some other day.
     auditcore::ShowInfo(e.message());
     return -99;
   } catch (const std::exception &) {
+=======
+  } catch (const std::exception &e) {
+    setLastError(QStringLiteral("the catch-up of the night audits failed: %1").arg(QString::fromUtf8(e.what())));
+>>>>>>> main
     return -99;
   }
 }

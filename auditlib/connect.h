@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/core/connection.h"
-
 namespace auditlib {
 
 // Fills SysInfo for the call, creates the connection of the process-wide data
@@ -9,10 +7,5 @@ namespace auditlib {
 // failure message when it does not open; a bad "iYJSJ" and a failing
 // account-set look-up throw.
 bool ConnectAuditDb(int dbKind);
-
-// Where the Access kind finds its database: the ODBC data source "daduzor"
-// when unixODBC knows one, else the embedded database "daduzor" in the folder
-// "data" of the program folder.
-db::ConnectionSettings accessDataSource();
 
 }  // namespace auditlib

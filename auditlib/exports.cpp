@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <exception>
-#include <string>
 
 #include "auditcore/businessday.h"
 #include "auditcore/datamodule.h"
@@ -17,7 +16,9 @@
 #include "auditlib/autoroomcheck.h"
 #include "auditlib/daydatachanged.h"
 #include "auditlib/frame.h"
+#include "auditlib/lasterror.h"
 #include "auditlib/ledgerexports.h"
+#include "auditlib/windowexports.h"
 #include "db/core/error.h"
 
 namespace {
@@ -25,14 +26,30 @@ namespace {
 using auditlib::Frame;
 using auditlib::OperatorStored;
 
-thread_local std::string lastError;
-
 QString text(const char *utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
 
 // A date argument is used in SQL only when it is a real "yyyy-MM-dd" date.
 bool isDayText(const QString &day) {
   static const QRegularExpression shape(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
   return shape.match(day).hasMatch() && QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+int32_t notADay(const QString &day, int32_t code) {
+  auditlib::setLastError(QStringLiteral("'%1' is not a valid date (yyyy-MM-dd)").arg(day));
+  return code;
+}
+
+// Runs one night-audit step; a failure, already rolled back, becomes -99 with its reason.
+template <typename Step>
+int32_t auditStep(const QString &day, Step step) {
+  try {
+    step();
+    return 0;
+  } catch (const std::exception &e) {
+    auditlib::setLastError(QStringLiteral("the night audit of %1 failed and was rolled back: %2")
+                               .arg(day, QString::fromUtf8(e.what())));
+    return -99;
+  }
 }
 
 // One call at a time: the data module and SysInfo are the process's. A call
@@ -57,18 +74,19 @@ template <typename Body>
 int32_t guarded(Body body) {
   const CallGuard guard;
   if (!guard.owner()) {
-    lastError = "another call of the audit library is still running";
+    auditlib::setLastError(QStringLiteral("another call of the audit library is still running"));
     return AUDITLIB_ERROR_RAISED;
   }
+  auditlib::clearLastError();
   try {
     auditlib::ensureApplication();
     return body();
   } catch (const db::Error &e) {
-    lastError = e.message().toStdString();
+    auditlib::setLastError(e.message());
   } catch (const std::exception &e) {
-    lastError = e.what();
+    auditlib::setLastError(QString::fromUtf8(e.what()));
   } catch (...) {
-    lastError = "unknown error";
+    auditlib::setLastError(QStringLiteral("unknown error"));
   }
   return AUDITLIB_ERROR_RAISED;
 }
@@ -82,6 +100,19 @@ constexpr Frame kLedgerFrame{-1, OperatorStored::Before, true, false};
 
 extern "C" {
 
+int32_t ShowVKRoomCheck(int32_t DbKind, const char *Operator) {
+  return guarded([&] {
+    return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [] { return auditlib::showNightAuditWindow(); });
+  });
+}
+
+int32_t SGRoomCheck(int32_t DbKind, const char *Operator) {
+  return guarded([&] {
+    return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator),
+                                [] { return auditlib::showManualNightAuditWindow(); });
+  });
+}
+
 int32_t AutoRoomCheck(int32_t DbKind, const char *Operator) {
   return guarded([&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [] { return auditlib::catchUpNightAudits(); });
@@ -92,13 +123,8 @@ int32_t DayRoomCheck(int32_t DbKind, const char *Date, const char *Operator) {
   const QString day = text(Date);
   return guarded([&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [&]() -> int32_t {
-      if (!isDayText(day)) return -99;
-      try {
-        auditcore::RunNightAudit(day, auditcore::NightAuditSteps::WithLastAuditTime);
-        return 0;
-      } catch (const std::exception &) {
-        return -99;
-      }
+      if (!isDayText(day)) return notADay(day, -99);
+      return auditStep(day, [&] { auditcore::RunNightAudit(day, auditcore::NightAuditSteps::WithLastAuditTime); });
     });
   });
 }
@@ -107,13 +133,8 @@ int32_t DayRoomCheckEx(int32_t DbKind, const char *Date, const char *Operator) {
   const QString day = text(Date);
   return guarded([&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [&]() -> int32_t {
-      if (!isDayText(day)) return -99;
-      try {
-        auditcore::RebuildDayReports(day);
-        return 0;
-      } catch (const std::exception &) {
-        return -99;
-      }
+      if (!isDayText(day)) return notADay(day, -99);
+      return auditStep(day, [&] { auditcore::RebuildDayReports(day); });
     });
   });
 }
@@ -125,6 +146,35 @@ int32_t RoomDataChanged(int32_t DbKind, const char *Date) {
       if (!isDayText(day)) throw db::Error(QStringLiteral("'%1' is not a valid date").arg(day));
       return auditlib::DayDataChanged(day);
     });
+  });
+}
+
+int32_t VK_JBCheck(int32_t DbKind, const char *Start, const char *End, const char *Operator) {
+  const QString start = text(Start);
+  const QString end = text(End);
+  const QString operatorText = text(Operator);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Before, true, false}, DbKind,
+                                QString(operatorText).remove(QStringLiteral("***")),
+                                [&] { return auditlib::showReconciliationWindow(start, end, operatorText); });
+  });
+}
+
+int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
+  const QString reportName = text(ReportName);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Never, false, false}, DbKind, QString(),
+                                [&] { return auditlib::showCheckInReportWindow(reportName); });
+  });
+}
+
+int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Operator) {
+  const QString start = text(Start);
+  const QString end = text(End);
+  const QString operatorName = text(Operator);
+  return guarded([&] {
+    return auditlib::runInFrame({-2, OperatorStored::Never, true, false}, DbKind, QString(),
+                                [&] { return auditlib::showShiftHandoverWindow(start, end, operatorName); });
   });
 }
 
@@ -149,6 +199,6 @@ int32_t VK_ZWSYB_CXFPYJ(int32_t DbKind, const char *Operator, const char *Dh) {
   });
 }
 
-const char *AuditLibLastError(void) { return lastError.c_str(); }
+const char *AuditLibLastError(void) { return auditlib::lastErrorText(); }
 
 }  // extern "C"

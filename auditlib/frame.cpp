@@ -5,6 +5,7 @@
 #include "auditcore/reportschema.h"
 #include "auditcore/sysinfo.h"
 #include "auditlib/connect.h"
+#include "auditlib/lasterror.h"
 
 namespace auditlib {
 
@@ -13,7 +14,10 @@ int32_t runInFrame(const Frame &frame, int32_t dbKind, const QString &operatorNa
   auditcore::DataModuleScope dataModule;
   if (!ConnectAuditDb(dbKind)) return frame.failureCode;
   if (frame.upgradeSchema) auditcore::UpgradeReportSchema();
-  if (frame.checkAuditTime && !auditcore::LoadAuditTime()) return frame.failureCode;
+  if (frame.checkAuditTime && !auditcore::LoadAuditTime()) {
+    setLastError(QStringLiteral("the night-audit time (system parameter GDt_ZWYSSJ) is not set"));
+    return frame.failureCode;
+  }
   if (frame.operatorStored == OperatorStored::After) auditcore::SysInfo.UserName = operatorName;
   return work();
 }

@@ -3,6 +3,7 @@
 #include "auditcore/datamodule.h"
 #include "auditcore/ledger/ledger.h"
 #include "auditcore/publicsys.h"
+#include "auditlib/lasterror.h"
 
 namespace auditlib {
 namespace {
@@ -16,23 +17,14 @@ void markRepeatedRooms() {
                              "count(dh)>1 and count(fh)>1) and samefh=0"));
 }
 
-// Balance columns without a value count as zero; links of the bill that are no
-// direct records, and links to deleted charges or payments, go.
-void tidyLedger(const QString &dh) {
-  dm->ExecSql(QStringLiteral("update syb set YJYE=0 where YJYE is null"));
-  dm->ExecSql(QStringLiteral("update syb set YJYE0=0 where YJYE0 is null"));
-  dm->ExecSql(QStringLiteral("update zwb set YFJE=0 where YFJE is null"));
-  dm->ExecSql(QStringLiteral("delete from zwsyb where lx=0 and fx=0 and dh=") + auditcore::QuotedStr(dh));
-  dm->ExecSql(QStringLiteral("delete from zwsyb where zwid not in(select id from zwb) and zwid>0"));
-  dm->ExecSql(QStringLiteral("delete from zwsyb where syid not in(select id from syb) and syid>0"));
-}
-
 }  // namespace
 
 int32_t recordPaidCharges(int32_t mode, const QString &dh, const QString &syIds) {
   // The list goes into SQL unquoted: anything but whole numbers changes nothing.
   if (!syIds.trimmed().isEmpty() && !auditcore::IsPaymentIdList(syIds.trimmed())) {
-    auditcore::ShowInfo(QStringLiteral("付款单号列表无效：") + syIds);
+    const QString message = QStringLiteral("付款单号列表无效：") + syIds;
+    setLastError(message);
+    auditcore::ShowInfo(message);
     return auditcore::kLedgerBadPaymentList;
   }
   markRepeatedRooms();
@@ -40,7 +32,7 @@ int32_t recordPaidCharges(int32_t mode, const QString &dh, const QString &syIds)
 }
 
 int32_t coverFromDeposits(int32_t mode, const QString &dh) {
-  tidyLedger(dh);
+  auditcore::TidyLedger(dh);
   markRepeatedRooms();
   return auditcore::AllocateDeposits(dh, mode);
 }

@@ -1,5 +1,7 @@
 #include "delphi.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
 
@@ -212,22 +214,107 @@ QString FloatToStr(double value) {
   return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-QString FormatFloat(const QString &pattern, double value) {
-  const qsizetype point = pattern.indexOf(QLatin1Char('.'));
-  const int decimals = point < 0 ? 0 : static_cast<int>(pattern.size() - point - 1);
-  const bool grouping = pattern.contains(QLatin1Char(','));
+namespace {
+
+// One section of a FormatFloat pattern: literal text around the digit places.
+struct FloatSection {
+  QString prefix;
+  QString suffix;
+  int integerZeros = 0;  // '0' places before the point
+  int minDecimals = 0;   // '0' places after the point
+  int maxDecimals = 0;   // all places after the point
+  bool grouping = false;
+  bool hasDigits = false;
+};
+
+FloatSection parseSection(const QString &section) {
+  FloatSection parsed;
+  bool afterPoint = false;
+  bool inDigits = false;
+  bool digitsDone = false;
+  QChar quote;
+  for (const QChar c : section) {
+    if (!quote.isNull()) {
+      if (c == quote) {
+        quote = QChar();
+      } else {
+        (parsed.hasDigits ? parsed.suffix : parsed.prefix) += c;
+      }
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+      if (inDigits) digitsDone = true;
+      continue;
+    }
+    const bool place = c == QLatin1Char('0') || c == QLatin1Char('#');
+    const bool numberPart = place || c == QLatin1Char('.') || (inDigits && c == QLatin1Char(','));
+    if (!digitsDone && numberPart) {
+      inDigits = true;
+      parsed.hasDigits = parsed.hasDigits || place;
+      if (c == QLatin1Char('.')) {
+        afterPoint = true;
+      } else if (c == QLatin1Char(',')) {
+        parsed.grouping = true;
+      } else if (afterPoint) {
+        ++parsed.maxDecimals;
+        if (c == QLatin1Char('0')) parsed.minDecimals = parsed.maxDecimals;
+      } else if (c == QLatin1Char('0')) {
+        ++parsed.integerZeros;
+      }
+      continue;
+    }
+    if (inDigits) digitsDone = true;
+    (digitsDone ? parsed.suffix : parsed.prefix) += c;
+  }
+  return parsed;
+}
+
+QString formatSection(const FloatSection &section, double magnitude, bool minus) {
+  if (!section.hasDigits) return section.prefix + section.suffix;
   double scale = 1;
-  for (int d = 0; d < decimals; ++d) scale *= 10;
+  for (int d = 0; d < section.maxDecimals; ++d) scale *= 10;
   // Round half away from zero on the decimal value the double stands for.
-  const double rounded = std::round(value * scale + (value >= 0 ? 1e-9 : -1e-9)) / scale;
-  QString text = QString::number(std::fabs(rounded), 'f', decimals);
-  if (grouping) {
-    qsizetype end = text.indexOf(QLatin1Char('.'));
-    if (end < 0) end = text.size();
+  const double rounded = std::round(magnitude * scale + 1e-9) / scale;
+  QString text = QString::number(rounded, 'f', section.maxDecimals);
+  qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point >= 0) {
+    qsizetype keep = text.size();
+    while (keep - point - 1 > section.minDecimals && text.at(keep - 1) == QLatin1Char('0')) --keep;
+    if (keep - point - 1 == 0) --keep;
+    text.truncate(keep);
+  }
+  point = text.indexOf(QLatin1Char('.'));
+  qsizetype end = point < 0 ? text.size() : point;
+  if (end == 1 && text.at(0) == QLatin1Char('0') && section.integerZeros == 0) {
+    text.remove(0, 1);
+    end = 0;
+  }
+  while (end < section.integerZeros) {
+    text.prepend(QLatin1Char('0'));
+    ++end;
+  }
+  if (section.grouping) {
     for (qsizetype at = end - 3; at > 0; at -= 3) text.insert(at, QLatin1Char(','));
   }
-  const bool negative = rounded < 0;
-  return negative ? QLatin1Char('-') + text : text;
+  const bool showMinus = minus && rounded != 0;
+  return section.prefix + (showMinus ? QStringLiteral("-") : QString()) + text + section.suffix;
 }
+
+}  // namespace
+
+QString FormatFloat(const QString &pattern, double value) {
+  if (pattern.isEmpty()) return FloatToStr(value);
+  const QStringList sections = pattern.split(QLatin1Char(';'));
+  if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
+    return formatSection(parseSection(sections.at(1)), -value, false);
+  }
+  if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) {
+    return formatSection(parseSection(sections.at(2)), 0, false);
+  }
+  return formatSection(parseSection(sections.at(0)), std::fabs(value), value < 0);
+}
+
+QString FormatCurr(const QString &pattern, Money value) { return FormatFloat(pattern, value.toDouble()); }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "platform/money.h"
+
 // Conversions that behave as the Delphi runtime's do, for the texts the hotel's
 // settings and system parameters hold.
 namespace platform {
@@ -38,8 +40,12 @@ int DayOfWeek(const QDate &date);
 
 // FloatToStr: general format with up to 15 significant digits, no grouping.
 QString FloatToStr(double value);
-// FormatFloat for the patterns "0", "0.0", "0.00" ... and "#,##0.00": digits
-// after the point rounded half away from zero, a leading minus.
+// FormatFloat: '0' and '#' digit places, '.' and ',' (grouping), literal text
+// around them (quoted or not, so "共计#条记录" works), up to three sections
+// "positive;negative;zero"; rounded half away from zero, a leading minus.
+// An empty pattern gives FloatToStr.
 QString FormatFloat(const QString &pattern, double value);
+// FormatCurr: the same patterns for a money value.
+QString FormatCurr(const QString &pattern, Money value);
 
 }  // namespace platform

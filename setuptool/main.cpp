@@ -13,44 +13,24 @@
 #include <memory>
 #include <optional>
 
+#include "platform/commandline.h"
 #include "platform/prompter.h"
 #include "platform/ui/qtprompter.h"
+#include "platform/ui/screen.h"
 #include "setuptool/setuptool.h"
 
-namespace {
-
-bool screenMayBeThere() {
-  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// The platform plug-ins to try in order, ending with one that always starts.
-QByteArray platformsToTry() {
-  QByteArray asked = qgetenv("QT_QPA_PLATFORM");
-  if (asked.isEmpty()) {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) asked = "wayland;";
-    asked += "xcb";
-  }
-  return asked + ";offscreen";
-}
-
-bool canShowBoxes(const QString &platformName) {
-  return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
-}
-
-}  // namespace
-
 int main(int argc, char **argv) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(setuptool::kUsage);
   // Taken before the application object strips options it knows ("-style" may be a password).
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
   std::unique_ptr<QCoreApplication> application;
   std::unique_ptr<platform::Prompter> screenPrompter;
-  if (screenMayBeThere()) {
-    qputenv("QT_QPA_PLATFORM", platformsToTry());
+  if (platform::screenMayBeThere()) {
+    qputenv("QT_QPA_PLATFORM", platform::platformsToTry());
     application = std::make_unique<QApplication>(argc, argv);
-    if (canShowBoxes(QGuiApplication::platformName())) screenPrompter = std::make_unique<platform::QtPrompter>();
+    if (platform::canShowBoxes(QGuiApplication::platformName())) screenPrompter = std::make_unique<platform::QtPrompter>();
   } else {
     application = std::make_unique<QCoreApplication>(argc, argv);
   }

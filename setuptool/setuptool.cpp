@@ -5,6 +5,7 @@
 
 #include "cipher/softkey.h"
 #include "db/core/connection.h"
+#include "platform/commandline.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/prompter.h"
@@ -17,9 +18,17 @@ const QString kSettingsFile = QStringLiteral("Setting.ini");
 // Positional argument i (1 = the command word); empty beyond the last one.
 QString argument(const QStringList &arguments, int i) { return arguments.value(i - 1); }
 
-void tell(const char16_t *text) {
+void tellDone(const char16_t *text) {
   platform::prompter().inform(QString::fromUtf16(text), QString::fromUtf16(kCaption), platform::MessageIcon::Information);
 }
+
+// A failure keeps the wizard's text and shows the driver's reason beneath it.
+void tellFailed(const char16_t *text, const QString &reason) {
+  platform::prompter().inform(QString::fromUtf16(text) + QLatin1Char('\n') + reason, QString::fromUtf16(kCaption),
+                              platform::MessageIcon::Error);
+}
+
+QString reasonOf(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 // Every login of the tool goes to the server's "master" database. The SQL Server
 // client's default login time-out is kept.
@@ -45,15 +54,14 @@ QString unicodeText(const QString &value) {
 }  // namespace
 
 bool testServerConnection(const QString &server, const QString &user, const QString &password) {
-  bool opened = false;
   try {
-    auto connection = openMaster(server, user, password);
-    opened = connection->isOpen();
-  } catch (...) {
-    opened = false;
+    openMaster(server, user, password);
+  } catch (const std::exception &e) {
+    tellFailed(kConnectFailed, reasonOf(e));
+    return false;
   }
-  tell(opened ? kConnectDone : kConnectFailed);
-  return opened;
+  tellDone(kConnectDone);
+  return true;
 }
 
 QString attachStatement(const QString &database, const QString &dataFile, const QString &logFile) {
@@ -63,16 +71,15 @@ QString attachStatement(const QString &database, const QString &dataFile, const 
 
 bool attachDatabase(const QString &dataFile, const QString &logFile, const QString &server, const QString &database,
                     const QString &user, const QString &password) {
-  bool attached = false;
   try {
     auto connection = openMaster(server, user, password);
     connection->execute(attachStatement(database, dataFile, logFile));
-    attached = true;
-  } catch (...) {
-    attached = false;
+  } catch (const std::exception &e) {
+    tellFailed(kAttachFailed, reasonOf(e));
+    return false;
   }
-  tell(attached ? kAttachDone : kAttachFailed);
-  return attached;
+  tellDone(kAttachDone);
+  return true;
 }
 
 bool encryptStoredPassword(const QString &iniPath) {
@@ -86,6 +93,15 @@ bool encryptStoredPassword(const QString &iniPath) {
   ini.writeInteger(QStringLiteral("Main"), QStringLiteral("DbPswEncry"), 1);
   return true;
 }
+
+namespace {
+
+int usageError(const QString &problem) {
+  platform::cli::usageError("setuptool", problem.toStdString(), kUsage);
+  return kExitUsage;
+}
+
+}  // namespace
 
 int runCommandLine(const QStringList &arguments) {
   const QString word = argument(arguments, 1);
@@ -117,7 +133,11 @@ int runCommandLine(const QStringList &arguments) {
     }
     return kExitDone;
   }
-  return kExitDone;
+  if (word.isEmpty()) return usageError(QStringLiteral("no command word given"));
+  if (word == QLatin1String("testcon") || word == QLatin1String("createdb")) {
+    return usageError(QStringLiteral("%1 needs at least three arguments after the word, %2 given").arg(word).arg(count - 1));
+  }
+  return usageError(QStringLiteral("unknown command word '%1'").arg(word));
 }
 
 }  // namespace setuptool

@@ -14,7 +14,16 @@ namespace setuptool {
 inline constexpr int kExitDone = 0;                // done, or nothing asked for
 inline constexpr int kExitFailed = 1;              // the login or the attach failed
 inline constexpr int kExitSettingsUnwritable = 2;  // "Setting.ini" could not be written
+<<<<<<< HEAD
 inline constexpr int kExitSettingsUnreadable = 3;  // "Setting.ini" is there but could not be read
+=======
+inline constexpr int kExitUsage = 3;               // no word, an unknown word or too few arguments
+
+inline constexpr char kUsage[] =
+    "usage: setuptool testcon SERVER DATABASE USER PASSWORD\n"
+    "       setuptool createdb DATAFILE LOGFILE SERVER DATABASE USER PASSWORD\n"
+    "       setuptool encrydbpsw\n";
+>>>>>>> main
 
 // Texts of the boxes (caption, then the outcomes).
 inline constexpr char16_t kCaption[] = u"提示";
@@ -24,13 +33,13 @@ inline constexpr char16_t kAttachDone[] = u"创建数据库成功!";
 inline constexpr char16_t kAttachFailed[] = u"创建数据库失败，请检查相关设置";
 
 // Runs one command line; `arguments` are those after the program name, the
-// command word first. Words are tested in the order "testcon", "createdb",
-// "encrydbpsw" and compared exactly (case included); an unknown word or too few
-// arguments does nothing. Returns the exit status.
+// command word first. Words are compared exactly (case included); no word, an
+// unknown word or too few arguments print what is wrong and the usage to
+// standard error and do nothing else. Returns the exit status.
 int runCommandLine(const QStringList &arguments);
 
 // "testcon": opens a connection to database "master" of the server and shows
-// whether it opened. True when it did.
+// whether it opened, a failure with the driver's reason beneath. True when it did.
 bool testServerConnection(const QString &server, const QString &user, const QString &password);
 
 // "createdb": attaches the data and log files to the server under the database

@@ -135,7 +135,7 @@ db::ConnectionSettings ReadConnectionSettings(const QString &iniFile) {
   return settings;
 }
 
-bool ConnectDatabase() {
+bool ConnectDatabase(QString *reason) {
   if (!dm) return false;
   if (dm->conMain) dm->conMain->close();
   try {
@@ -143,7 +143,8 @@ bool ConnectDatabase() {
     connection->open();
     dm->setConnection(std::move(connection));
     return true;
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    if (reason) *reason = QString::fromUtf8(e.what());
     return false;
   }
 }

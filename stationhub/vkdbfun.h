@@ -46,7 +46,8 @@ bool ColumnExists(const QString &tableName, const QString &columnName);
 // Main/DbPswEncry is 1).
 db::ConnectionSettings ReadConnectionSettings(const QString &iniFile);
 // Opens dm->conMain from "Setting.ini"; false on any error, without a message.
-bool ConnectDatabase();
+// The driver's reason for a failure goes to `reason` when given.
+bool ConnectDatabase(QString *reason = nullptr);
 
 // Adds the columns worktime and MacName to yhlog when missing; silent.
 void UpgradeYhlogTable();

@@ -4,9 +4,11 @@
 
 #include <span>
 
-// The statements of the connected-workstation list. A yhlog row is online
-// while its worktime lies at most 20 seconds before or after the database
-// server's clock.
+// The statements of the connected-workstation list. Workstations prove they are
+// alive only by refreshing their own yhlog rows, so a row counts as connected
+// while that refresh is recent. Recency is judged by the database server's
+// clock, the one clock every workstation and this server share, with a margin
+// for refresh intervals and clocks that drift either way.
 namespace stationhub {
 
 struct ModuleCaption {

@@ -83,8 +83,11 @@ void SplitCharge(const QString &dh, const QString &syIds, const QString &zwDate,
   if (!IsPaymentIdList(syIds)) return;
   Money remaining = amount;
   db::Query &payments = dm->qryTemp3;
+  // Payments already recorded for this charge gave what they were named for.
   ledger::openRows(payments, QStringLiteral("select * from syb where dh=") + QuotedStr(dh) +
-                                 QStringLiteral(" and id in(") + syIds + QStringLiteral(") and YJYE<>JE order by id"));
+                                 QStringLiteral(" and id in(") + syIds +
+                                 QStringLiteral(") and YJYE<>JE and id not in(select syid from zwsyb where zwid=") +
+                                 QString::number(zwId) + QStringLiteral(" and lx=1 and fx=1) order by id"));
   for (int row = 0; ledger::hasRow(payments); payments.next(), ++row) {
     if (remaining <= kZero && amount >= kZero) return;
     const Payment payment = ledger::paymentAt(payments);

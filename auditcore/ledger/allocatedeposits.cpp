@@ -15,6 +15,14 @@ namespace {
 // zwb.SYIDs is a varchar(250).
 constexpr int kPaymentListWidth = 250;
 
+// The three kinds of charge the allocation passes take (never one paid on the
+// spot): ordinary charges with an item code, charges without one, room rent.
+const QString kOrdinaryCharges = QStringLiteral("xmlx<>'房租' and xmdm<>'YJ' and xmdm<>''");
+const QString kChargesWithoutCode = QStringLiteral("xmdm=''");
+const QString kRoomRent = QStringLiteral("xmlx='房租' and xmdm='FZ'");
+
+QString passFilter(const QString &kind) { return QStringLiteral(" and fk2<>1 and ") + kind; }
+
 struct Run {
   QString dh;
   QString quotedDh;
@@ -51,10 +59,33 @@ void removeOpenRows(const Run &run) {
        QStringLiteral(" and fx=0 and jz=0 and (lx<>1 or (syid=0 and bz='结欠') or (zwid=0 and bz='结余'))"));
 }
 
-void writePaymentList(qint64 zwId, const QString &list) {
-  // A list too long for the column stays unwritten: the charge is covered in
-  // full through YFJE, so later runs offer it with nothing left to cover.
-  if (list.isEmpty() || list.size() > kPaymentListWidth) return;
+// The ids that fit the column, whole and in order. A charge covered by more
+// payments than the column can name still reads as fully covered; its ledger
+// rows name every one of them.
+QString listWithin(const QStringList &ids, int width) {
+  QString list;
+  for (const QString &id : ids) {
+    const QString longer = list.isEmpty() ? id : list + QLatin1Char(',') + id;
+    if (longer.size() > width) break;
+    list = longer;
+  }
+  return list;
+}
+
+// A covered charge names every payment that covers it, also those taken by
+// earlier runs, in the order they were taken.
+void writePaymentList(const Run &run, qint64 zwId) {
+  db::Query &links = dm->qryTemp3;
+  ledger::openRows(links, QStringLiteral("select syid from zwsyb where dh=") + run.quotedDh +
+                              QStringLiteral(" and zwid=") + QString::number(zwId) +
+                              QStringLiteral(" and lx=1 and fx=0 and syid>0 order by id"));
+  QStringList ids;
+  for (; ledger::hasRow(links); links.next()) {
+    const QString id = QString::number(links.fieldByName(QStringLiteral("syid")).asInteger());
+    if (!ids.contains(id)) ids << id;
+  }
+  const QString list = listWithin(ids, kPaymentListWidth);
+  if (list.isEmpty()) return;
   exec(QStringLiteral("update zwb set syids=") + QuotedStr(list) + QStringLiteral(" where id=") +
        QString::number(zwId));
 }
@@ -68,10 +99,12 @@ void allocateCharges(const Run &run, const QString &filter, int lx) {
     const qint64 zwId = charges.fieldByName(QStringLiteral("id")).asInteger();
     const QString zwDate = ledger::timeText(charges.fieldByName(QStringLiteral("rzrq")).asDateTime());
     // What an earlier run covered stays covered; room rent included.
-    const Money amount = charges.fieldByName(QStringLiteral("je")).asMoney() -
-                         charges.fieldByName(QStringLiteral("YFJE")).asMoney();
+    const Money je = charges.fieldByName(QStringLiteral("je")).asMoney();
+    const Money amount = je - charges.fieldByName(QStringLiteral("YFJE")).asMoney();
     const QString list = AllocateCharge(run.dh, zwId, lx, amount, 0, run.n, run.flag, zwDate);
-    if (lx == 1) writePaymentList(zwId, list);
+    // Covered now, or by earlier runs with the list still missing.
+    const bool covered = !list.isEmpty() || (amount.isZero() && !je.isZero());
+    if (lx == 1 && covered) writePaymentList(run, zwId);
   }
 }
 
@@ -115,11 +148,11 @@ int AllocateDeposits(const QString &dh, int mode) {
     removeOpenRows(run);
   }
   const QString runTime = ledger::nowText();
-  allocateCharges(run, QStringLiteral(" and fk2<>1 and xmlx<>'房租' and xmdm<>'YJ' and xmdm<>''"), 1);
-  allocateCharges(run, QStringLiteral(" and fk2<>1 and xmdm=''"), 1);
+  allocateCharges(run, passFilter(kOrdinaryCharges), 1);
+  allocateCharges(run, passFilter(kChargesWithoutCode), 1);
   exec(QStringLiteral("update syb set YJYE0=YJYE where DH=") + run.quotedDh + QStringLiteral(" and ") +
        ledger::depositKinds());
-  allocateCharges(run, QStringLiteral(" and fk2<>1 and xmlx='房租' and xmdm='FZ'"), run.rentLx);
+  allocateCharges(run, passFilter(kRoomRent), run.rentLx);
   writeBalanceRows(run, lastPostingTime(run, runTime));
   exec(QStringLiteral("update rzxx set iGz=1 where dh=") + run.quotedDh);
   return kLedgerDone;
@@ -132,9 +165,12 @@ void ResetAllocations(const QString &dh) {
        QStringLiteral(" (select id from zwb where dh=") + q + QStringLiteral(" and fk2=1 and xmdm<>'YJ' and fkfs<>''") +
        QStringLiteral(" and fksj is not null and syids is not null and syids<>'')"));
   // Charges covered only in part have no list but a covered amount, whose
-  // allocation rows were just deleted.
+  // allocation rows were just deleted. Only charges the passes take have such
+  // rows; what the front desk stored on any other line is its own.
   exec(QStringLiteral("update zwb set YFJE=0 where dh=") + q +
-       QStringLiteral(" and YFJE<>0 and (SYIDs is null or SYIDs='')"));
+       QStringLiteral(" and YFJE<>0 and (SYIDs is null or SYIDs='')") +
+       passFilter(QStringLiteral("((") + kOrdinaryCharges + QStringLiteral(") or (") + kChargesWithoutCode +
+                  QStringLiteral(") or (") + kRoomRent + QStringLiteral("))")));
   exec(QStringLiteral("update syb set yjye=0,yjye0=0 where dh=") + q + QStringLiteral(" and ") + ledger::depositKinds());
 }
 

@@ -11,6 +11,7 @@
 namespace auditcore {
 
 using ledger::exec;
+using platform::Money;
 
 namespace {
 
@@ -30,16 +31,32 @@ void recordOnePayment(const QString &dh, const QString &syId) {
        notYetRecorded(q));
 }
 
-// Several payments: each charge naming the list is spread over them, once.
+// What the direct records of a charge already hold. Unread, the whole charge
+// would be spread again.
+Money recordedFor(const QString &quotedDh, qint64 zwId) {
+  const db::ResultSet records = ledger::readRequired(
+      QStringLiteral("select sum(fkje) as recorded from zwsyb where dh=") + quotedDh + QStringLiteral(" and zwid=") +
+      QString::number(zwId) + QStringLiteral(" and lx=1 and fx=1"));
+  return records.isEmpty() ? Money() : records.field(0, QStringLiteral("recorded")).asMoney();
+}
+
+// Several payments: each charge naming the list is spread over them. The front
+// desk may name more payments later; only what is not yet recorded is spread,
+// so a repeated call records nothing twice.
 void splitCharges(const QString &dh, const QString &syIds) {
   const QString q = QuotedStr(dh);
   db::Query &charges = dm->qryTemp;
   ledger::openRows(charges, QStringLiteral("select * from zwb where xmdm<>'YJ' and dh=") + q +
-                                QStringLiteral(" and syids=") + QuotedStr(syIds) + notYetRecorded(q));
+                                QStringLiteral(" and syids=") + QuotedStr(syIds) + QStringLiteral(" order by id"));
   for (; ledger::hasRow(charges); charges.next()) {
-    SplitCharge(dh, syIds, ledger::timeText(charges.fieldByName(QStringLiteral("rzrq")).asDateTime()),
-                charges.fieldByName(QStringLiteral("id")).asInteger(),
-                charges.fieldByName(QStringLiteral("je")).asMoney());
+    const qint64 zwId = charges.fieldByName(QStringLiteral("id")).asInteger();
+    const Money je = charges.fieldByName(QStringLiteral("je")).asMoney();
+    const Money recorded = recordedFor(q, zwId);
+    const Money rest = je - recorded;
+    // Once recorded, a charge takes only a rest of its own sign: a charge
+    // lowered after its split is no reason to book a payment back.
+    if (!recorded.isZero() && (rest.isZero() || (rest < Money()) != (je < Money()))) continue;
+    SplitCharge(dh, syIds, ledger::timeText(charges.fieldByName(QStringLiteral("rzrq")).asDateTime()), zwId, rest);
   }
 }
 

@@ -32,6 +32,8 @@ enum LedgerResult : int {
 //  1: settlement: reset first, then the fk=1 charges; every row of the bill
 //    closed (jz=1); shortfalls written off ("抹零").
 //  4: open charges like 0, but room rent allocated for real (lx 1).
+// A charge covered in full for real gets in zwb.SYIDs every payment that covers
+// it, over all runs, in the order taken; as many as the column holds.
 int AllocateDeposits(const QString &dh, int mode);
 
 // Records charges the front desk marked as paid by the payments in syIds (one id
@@ -46,6 +48,17 @@ void ResetAllocations(const QString &dh);
 // ResetAllocations, then AllocateDeposits in mode 0.
 void ReallocateDeposits(const QString &dh);
 
+// Before covering a bill again: balance columns without a value become 0, the
+// bill's provisional rows go, and so do the rows of every bill whose charge or
+// payment no longer exists (see RemoveOrphanLinks).
+void TidyLedger(const QString &dh);
+
+// Deletes the rows of charges and payments that no longer exist. What their
+// allocations had taken is given back first: a deposit's used amounts for a
+// deleted charge, a charge's covered amount (and its list) for a deleted
+// deposit.
+void RemoveOrphanLinks();
+
 // Inner steps, public for their tests.
 
 // Covers one charge from the bill's deposit-type payments in id order. lx 1
@@ -55,8 +68,9 @@ void ReallocateDeposits(const QString &dh);
 QString AllocateCharge(const QString &dh, qint64 zwId, int lx, platform::Money amount, int fx, int jz, bool flag,
                        const QString &zwDate);
 
-// Spreads one charge over the listed payments (a checked list of ids) in id
-// order as direct records; no uncovered row, no YFJE.
+// Spreads an amount of one charge over the listed payments (a checked list of
+// ids) that hold no direct record of that charge yet, in id order, as direct
+// records; no uncovered row, no YFJE.
 void SplitCharge(const QString &dh, const QString &syIds, const QString &zwDate, qint64 zwId, platform::Money amount);
 
 // Whether text is a comma-separated list of whole numbers ("12" or "12,15"),

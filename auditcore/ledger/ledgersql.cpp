@@ -63,6 +63,11 @@ void openRows(db::Query &query, const QString &sql) {
 
 bool hasRow(const db::Query &query) { return query.active() && !query.eof(); }
 
+db::ResultSet readRequired(const QString &sql) {
+  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"), sql);
+  return dm->adoConn->select(sql);
+}
+
 void exec(const QString &sql) {
   if (!dm) throw db::Error(QStringLiteral("Connection is closed"), sql);
   dm->ExecSql(sql);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "db/core/query.h"
+#include "db/core/resultset.h"
 #include "platform/money.h"
 
 // Statement pieces and row access shared by the ledger routines.
@@ -56,6 +57,10 @@ platform::Money partFor(platform::Money remaining, platform::Money available);
 // Opens a read on a query; a read that fails leaves it closed and reads as no rows.
 void openRows(db::Query &query, const QString &sql);
 bool hasRow(const db::Query &query);
+
+// A read that the writes after it depend on: a failure raises with its cause
+// instead of reading as no rows.
+db::ResultSet readRequired(const QString &sql);
 
 // Every statement goes to the data module; errors raise.
 void exec(const QString &sql);

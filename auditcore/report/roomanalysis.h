@@ -4,10 +4,11 @@
 
 #include "platform/money.h"
 
-// The room analysis Rep_KF_FWFX: rooms sold, occupancy, room revenue and
-// average rate by check-in mode, room kind and guest kind, for the day, the
-// month to date, the previous month, the year to date and the previous year,
-// aggregated from the posting-date view of the daily room report.
+// Rep_KF_FWFX answers the manager's questions about the rooms (how many were
+// sold, how full the house was, what they earned and at what average rate),
+// broken down the ways rooms are sold, and set beside the periods one compares
+// a day with. It is summed from the day's room report rows rather than from the
+// front desk's tables, so it must run after that report and agrees with it.
 namespace auditcore {
 
 struct RoomFigures {

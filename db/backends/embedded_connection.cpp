@@ -142,7 +142,7 @@ void EmbeddedConnection::checkLogin() const {
   }
 }
 
-void EmbeddedConnection::open() {
+void EmbeddedConnection::openConnection() {
   close();
   checkLogin();
   const QString name = settings().database;

@@ -13,7 +13,6 @@ class EmbeddedConnection final : public Connection {
   explicit EmbeddedConnection(ConnectionSettings settings);
   ~EmbeddedConnection() override;
 
-  void open() override;
   void close() override;
   bool isOpen() const override { return handle_ != nullptr; }
   int execute(const QString &sql, const Params &params = {}) override;
@@ -28,6 +27,7 @@ class EmbeddedConnection final : public Connection {
   QString databaseFile(const QString &name) const;
 
  private:
+  void openConnection() override;
   struct Outcome {
     ResultSet rows;
     int changes = 0;

@@ -103,7 +103,7 @@ QString OdbcConnection::connectionString(const ConnectionSettings &s) {
   return text;
 }
 
-void OdbcConnection::open() {
+void OdbcConnection::openConnection() {
   close();
   QSqlDatabase database = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                                         : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);

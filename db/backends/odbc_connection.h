@@ -15,7 +15,6 @@ class OdbcConnection final : public Connection {
   explicit OdbcConnection(ConnectionSettings settings);
   ~OdbcConnection() override;
 
-  void open() override;
   void close() override;
   bool isOpen() const override;
   int execute(const QString &sql, const Params &params = {}) override;
@@ -30,6 +29,7 @@ class OdbcConnection final : public Connection {
   static QString connectionString(const ConnectionSettings &settings);
 
  private:
+  void openConnection() override;
   void run(QSqlQuery &query, const QString &sql, const Params &params);
   [[noreturn]] void fail(const QString &message, const QSqlQuery *query, const QString &sql);
   bool connectionDead() const;

@@ -2,6 +2,8 @@
 
 #include "db/backends/embedded_connection.h"
 #include "db/backends/odbc_connection.h"
+#include "db/core/error.h"
+#include "platform/logging.h"
 
 namespace db {
 
@@ -12,6 +14,27 @@ bool ConnectionSettings::isEmbedded() const {
 std::unique_ptr<Connection> Connection::create(const ConnectionSettings &settings) {
   if (settings.isEmbedded()) return std::make_unique<EmbeddedConnection>(settings);
   return std::make_unique<OdbcConnection>(settings);
+}
+
+namespace {
+
+// Where a connection goes, for the log: never the password.
+QString target(const ConnectionSettings &settings) {
+  if (!settings.dataSource.isEmpty()) return QStringLiteral("data source \"%1\"").arg(settings.dataSource);
+  return QStringLiteral("database \"%1\" on \"%2\" as \"%3\"").arg(settings.database, settings.server, settings.user);
+}
+
+}  // namespace
+
+void Connection::open() {
+  qCDebug(lcDatabase).noquote() << "connecting to" << target(settings_);
+  try {
+    openConnection();
+  } catch (const Error &e) {
+    qCWarning(lcDatabase).noquote() << "cannot connect to" << target(settings_) << "-" << e.message();
+    throw;
+  }
+  qCInfo(lcDatabase).noquote() << "connected to" << target(settings_);
 }
 
 }  // namespace db

@@ -54,7 +54,9 @@ class Connection {
   const ConnectionSettings &settings() const { return settings_; }
   Dialect dialect() const { return settings_.dialect; }
 
-  virtual void open() = 0;
+  // Opens the connection. The attempt and, on failure, its reason are logged;
+  // the error thrown keeps the driver's message.
+  void open();
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
 
@@ -73,6 +75,8 @@ class Connection {
   void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
 
  protected:
+  virtual void openConnection() = 0;
+
   void observe(const QString &sql, qint64 nanoseconds) const {
     if (observer_) observer_(sql, nanoseconds);
   }

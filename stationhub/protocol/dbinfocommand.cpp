@@ -2,6 +2,7 @@
 
 #include "cipher/deshex.h"
 #include "platform/gbk.h"
+#include "platform/logging.h"
 #include "stationhub/vkbasefun.h"
 
 namespace stationhub::protocol {
@@ -31,7 +32,10 @@ DbInfoReply readDbInfo(const QString &iniFile) {
 }
 
 bool DbInfoCommand::serve(const DbInfoRequest &request, Transport &transport) const {
-  if (!tokenAccepted(request.token)) return true;
+  if (!tokenAccepted(request.token)) {
+    qCWarning(lcServer) << "refused a request for the database settings: the token is not valid";
+    return true;
+  }
   return transport.write(replyBuffer(CommandByte::DbInfoReply, readDbInfo(iniFile_).serialize()));
 }
 

@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <QAbstractButton>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,19 @@ QIcon applicationIcon() {
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(logo(size));
   return icon;
+}
+
+void showSwitch(QAbstractButton *button, bool on) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QColor(0x60, 0x60, 0x60));
+  painter.setBrush(on ? QColor(0x3C, 0xC8, 0x50) : QColor(0xB0, 0xB0, 0xB0));
+  painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+  painter.end();
+  button->setIcon(QIcon(pixmap));
+  button->setProperty("ImageIndex", on ? 45 : 44);
 }
 
 }  // namespace stationhub::artwork

@@ -164,8 +164,8 @@ void TfrmDBSet::btnSaveClick() {
     if (conMain) conMain->close();
     conMain = db::Connection::create(settings);
     conMain->open();
-  } catch (const std::exception &) {
-    ShowInfo(QStringLiteral("数据库连接失败！请确认您的配置正确"));
+  } catch (const std::exception &e) {
+    ShowInfo(QStringLiteral("数据库连接失败！请确认您的配置正确\n") + QString::fromUtf8(e.what()));
     return;
   }
   pswLimit_->setText(stored);

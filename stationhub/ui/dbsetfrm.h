@@ -15,9 +15,10 @@ namespace stationhub {
 
 class TypedLengthLimit;
 
-// The SQL Server connection of the whole installation: server, database, user
-// and password in section FrmMain of "Setting.ini", proved by a test
-// connection before they are saved.
+// Edits the one database connection every program of the installation reads
+// from "Setting.ini". Settings are only saved once a connection with them has
+// opened: a typing mistake here would otherwise stop every workstation at its
+// next start.
 class TfrmDBSet : public QDialog {
   Q_OBJECT
 

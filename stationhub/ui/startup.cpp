@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
+#include "platform/singleinstance.h"
+
 #include "stationhub/datamodule.h"
-#include "stationhub/singleinstance.h"
 #include "stationhub/ui/connfrm.h"
 #include "stationhub/ui/dbsetfrm.h"
 #include "stationhub/vkbasefun.h"
@@ -23,14 +24,15 @@ int showAndRun(TfrmWQXServer &window) {
 void StartupOptions::ShowDbSettingsForStartup() { ShowDbSettings(); }
 
 int startStationHub(StartupOptions options) {
-  SingleInstanceLock lock(appTitle(), options.lockFolder);
+  platform::SingleInstanceLock lock(appTitle(), options.lockFolder);
   if (!lock.tryAcquire()) {
     ShowInfo(appTitle() + QStringLiteral(" 已经运行!"));
     return 0;
   }
   DataModuleScope module;
-  if (!ConnectDatabase()) {
-    ShowInfo(QStringLiteral("数据库连接失败，请检查相关设置"));
+  QString reason;
+  if (!ConnectDatabase(&reason)) {
+    ShowInfo(QStringLiteral("数据库连接失败，请检查相关设置\n") + reason);
     if (options.showDbSettings) options.showDbSettings();  // saved settings count from the next start
     return 0;
   }

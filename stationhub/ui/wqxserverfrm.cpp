@@ -6,17 +6,22 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "db/core/error.h"
-#include "stationhub/autostart.h"
+#include "platform/autostart.h"
+#include "platform/localaddress.h"
+#include "platform/logging.h"
+#include "platform/ui/tray.h"
+#include "stationhub/backup/scheduledbackup.h"
 #include "stationhub/datamodule.h"
 #include "stationhub/protocol/workstationserver.h"
 #include "stationhub/ui/artwork.h"
 #include "stationhub/ui/dbsetfrm.h"
+#include "stationhub/ui/tipfrm.h"
+#include "stationhub/ui/widgetparts.h"
 #include "stationhub/ui/workstationgrid.h"
 #include "stationhub/vkbasefun.h"
 #include "stationhub/vkdbfun.h"
@@ -29,29 +34,16 @@ constexpr char16_t kAutostartName[] = u"澜岳系列远程服务";
 constexpr char kAutostartFile[] = "stationhub";
 constexpr char kAutostartArgument[] = "bb";
 
-QFont fontOf(const QString &family, int pixels, bool bold = false) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
-  auto *l = new QLabel(text, parent);
-  if (name) l->setObjectName(QLatin1String(name));
-  l->setGeometry(geometry);
-  return l;
-}
-
 QString modulesText(int count) { return QStringLiteral("（已连接%1个模块）").arg(count); }
 
 }  // namespace
 
-QString localAddressText() {
-  for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
-    if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) return address.toString();
-  }
-  return QStringLiteral("127.0.0.1");
+void dropDown(QMenu *menu, QWidget *button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); }
+
+void TfrmWQXServer::setHeaderHeight(int height) {
+  pnl1->setGeometry(0, 0, 449, height);
+  const int bottom = 415 - 57;
+  cxgrd1->setGeometry(0, height, 449, bottom - height);
 }
 
 TfrmWQXServer::TfrmWQXServer(ServerWindowOptions options, QWidget *parent)
@@ -73,6 +65,8 @@ TfrmWQXServer::TfrmWQXServer(ServerWindowOptions options, QWidget *parent)
   cxgrd1->setModel(model_);
   buildBottom();
   buildTray();
+  buildBackupControls();
+  buildNetControls();
 
   tmr1 = new QTimer(this);
   tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -91,6 +85,7 @@ TfrmWQXServer::TfrmWQXServer(ServerWindowOptions options, QWidget *parent)
 }
 
 TfrmWQXServer::~TfrmWQXServer() {
+  if (frmTip) frmTip->hide();
   if (server_) server_->stop();
 }
 
@@ -98,10 +93,7 @@ void TfrmWQXServer::buildHeader() {
   pnl1 = new QFrame(this);
   pnl1->setObjectName(QStringLiteral("pnl1"));
   pnl1->setGeometry(0, 0, 449, 129);
-  pnl1->setAutoFillBackground(true);
-  QPalette white = pnl1->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  pnl1->setPalette(white);
+  setWhiteBackground(pnl1);
 
   pnl2 = new QFrame(pnl1);
   pnl2->setObjectName(QStringLiteral("pnl2"));
@@ -119,17 +111,23 @@ void TfrmWQXServer::buildHeader() {
   lblVer->setStyleSheet(QStringLiteral("background: transparent;"));
 
   QFont arialBold = fontOf(QStringLiteral("Arial"), 13, true);
-  lblStations = label(pnl1, "lblStations", QStringLiteral("当前站点数："), QRect(12, 72, 78, 18));
-  lblCurCount = label(pnl1, "lblCurCount", QStringLiteral("0"), QRect(88, 71, 60, 20));
+  lblStations = label(pnl1, "lblStations", QStringLiteral("当前站点数："), QRect(12, 66, 78, 18));
+  lblCurCount = label(pnl1, "lblCurCount", QStringLiteral("0"), QRect(88, 65, 60, 20));
   lblCurCount->setFont(arialBold);
   lblCurCount->setStyleSheet(QStringLiteral("color: #D35400;"));
-  lblLocalIP = label(pnl1, "lblLocalIP", QStringLiteral("本机IP地址："), QRect(190, 72, 78, 18));
-  lblIP = label(pnl1, "lblIP", QString(), QRect(266, 69, 180, 22));
+  lblLocalIP = label(pnl1, "lblLocalIP", QStringLiteral("本机IP地址："), QRect(230, 88, 78, 18));
+  lblIP = label(pnl1, "lblIP", QString(), QRect(306, 85, 140, 22));
   lblIP->setFont(fontOf(QStringLiteral("Arial"), 16, true));
   lblIP->setStyleSheet(QStringLiteral("color: #53A6D3;"));  // TColor 13870931
-  lblTitle = label(pnl1, "lblTitle", QStringLiteral("当前连接列表"), QRect(12, 104, 80, 18));
+  lblIP2 = label(pnl1, "lblIP2", QStringLiteral("公网IP地址："), QRect(230, 110, 78, 18));
+  lblIP2->hide();
+  lblIP_Server = label(pnl1, "lblIP_Server", QString(), QRect(306, 107, 140, 22));
+  lblIP_Server->setFont(fontOf(QStringLiteral("Arial"), 16, true));
+  lblIP_Server->setStyleSheet(QStringLiteral("color: #53A6D3;"));
+  lblIP_Server->hide();
+  lblTitle = label(pnl1, "lblTitle", QStringLiteral("当前连接列表"), QRect(12, 88, 80, 18));
   lblTitle->setFont(fontOf(QStringLiteral("宋体"), 12, true));
-  lblMKSL = label(pnl1, "lblMKSL", modulesText(0), QRect(92, 104, 200, 18));
+  lblMKSL = label(pnl1, "lblMKSL", modulesText(0), QRect(92, 88, 136, 18));
 }
 
 void TfrmWQXServer::buildBottom() {
@@ -139,13 +137,9 @@ void TfrmWQXServer::buildBottom() {
   pnl3->setFrameShape(QFrame::StyledPanel);
   chkAuto = new QCheckBox(QStringLiteral("系统启动时自动启动本服务"), pnl3);
   chkAuto->setObjectName(QStringLiteral("chkAuto"));
-  chkAuto->setGeometry(12, 18, 200, 20);
-  btnMin = new QPushButton(QStringLiteral("最小化"), pnl3);
-  btnMin->setObjectName(QStringLiteral("btnMin"));
-  btnMin->setGeometry(270, 14, 78, 28);
-  btnExit = new QPushButton(QStringLiteral("退出"), pnl3);
-  btnExit->setObjectName(QStringLiteral("btnExit"));
-  btnExit->setGeometry(358, 14, 78, 28);
+  chkAuto->setGeometry(12, 35, 220, 18);
+  btnMin = pushButton(pnl3, "btnMin", QStringLiteral("最小化"), QRect(270, 6, 78, 26));
+  btnExit = pushButton(pnl3, "btnExit", QStringLiteral("退出"), QRect(358, 6, 78, 26));
   connect(chkAuto, &QCheckBox::clicked, this, &TfrmWQXServer::chkAutoClick);
   connect(btnMin, &QPushButton::clicked, this, &TfrmWQXServer::btnMinClick);
   connect(btnExit, &QPushButton::clicked, this, &TfrmWQXServer::btnExitClick);
@@ -221,8 +215,12 @@ bool TfrmWQXServer::startServer(const QString &iniFile) {
 
 void TfrmWQXServer::FormShow() {
   const QString file = settingsFile();
-  if (!startServer(file)) return;
-  lblIP->setText(localAddressText());
+  if (!startServer(file)) {
+    qCWarning(lcServer) << "the workstation server did not start";
+    return;
+  }
+  qCInfo(lcServer) << "serving workstations on port" << server_->serverPort();
+  lblIP->setText(platform::localAddressText());
   lblVer->setText(QStringLiteral("版本：") + QStringLiteral(" V") + GetExeVersion());
   lbl1->setText(QStringLiteral("澜岳系列") + lbl1->text());
   WriteIniStr(file, QStringLiteral("Main"), QStringLiteral("MyIP"), lblIP->text());
@@ -240,6 +238,8 @@ void TfrmWQXServer::FormShow() {
   }
   tmr1->start();
   tmr2->start();
+  loadBackupState(file);
+  loadNetState();
 }
 
 void TfrmWQXServer::showList(db::Query &query) {
@@ -268,30 +268,16 @@ void TfrmWQXServer::tmr2Timer() {
   minimiseToTray();
 }
 
-void TfrmWQXServer::minimiseToTray() {
-  if (QSystemTrayIcon::isSystemTrayAvailable() && rztrycn1->isVisible()) {
-    hide();
-  } else {
-    showMinimized();
-  }
-}
+void TfrmWQXServer::minimiseToTray() { platform::minimiseToTray(this, rztrycn1); }
 
 void TfrmWQXServer::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  // Minimised from its title bar, the window goes to the notification area too.
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable() &&
-      rztrycn1->isVisible()) {
-    QTimer::singleShot(0, this, &QWidget::hide);
-  }
+  platform::hideWhenMinimised(this, event, rztrycn1);
 }
 
 void TfrmWQXServer::btnMinClick() { minimiseToTray(); }
 
-void TfrmWQXServer::miShowClick() {
-  showNormal();
-  raise();
-  activateWindow();
-}
+void TfrmWQXServer::miShowClick() { platform::restoreFromTray(this); }
 
 void TfrmWQXServer::miDbSetClick() { ShowDbSettings(); }
 
@@ -310,14 +296,15 @@ void TfrmWQXServer::closeEvent(QCloseEvent *event) {
   hide();
   rztrycn1->hide();
   if (server_) server_->stop();
+  qCInfo(lcServer) << "the workstation server stopped";
   emit serverClosed();
 }
 
 void TfrmWQXServer::chkAutoClick() {
-  const AutostartEntry entry(QLatin1String(kAutostartFile), QString::fromUtf16(kAutostartName),
+  const platform::AutostartEntry entry(QLatin1String(kAutostartFile), QString::fromUtf16(kAutostartName),
                              options_.autostartFolder);
   if (chkAuto->isChecked()) {
-    entry.write(options_.programPath, QLatin1String(kAutostartArgument));  // a failure is not reported
+    entry.write(options_.programPath, {QLatin1String(kAutostartArgument)});  // a failure is not reported
     SetSysParam(QStringLiteral("LqServer_AutoRun"), QStringLiteral("1"));
     return;
   }

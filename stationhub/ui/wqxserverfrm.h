@@ -3,9 +3,13 @@
 #include <QHostAddress>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "db/core/query.h"
+#include "stationhub/directory/directoryclient.h"
+#include "stationhub/portmapping/autonat.h"
 #include "stationhub/protocol/machinenames.h"
 
 class QCheckBox;
@@ -22,6 +26,8 @@ namespace stationhub {
 namespace protocol {
 class WorkstationServer;
 }
+class BackupScheduler;
+class TfrmTip;
 class WorkstationGrid;
 class WorkstationModel;
 
@@ -30,6 +36,10 @@ struct ServerWindowOptions {
   QString autostartFolder;                          // empty: the user's autostart folder
   QString programPath;                              // empty: this program
   protocol::PeerAddressRule addressRule;
+  std::optional<DirectoryEndpoints> directory;      // empty: the installation's directory host
+  TAutoNAT::SearchTarget gatewaySearch;             // where the router search is sent
+  std::function<QString()> localAddress;            // empty: platform::localAddressText()
+  bool pauseBetweenMappingSteps = true;             // let the user read each step's tip
 };
 
 // The one window of the server: it starts the workstation server, shows the
@@ -57,8 +67,12 @@ class TfrmWQXServer : public QWidget {
   QLabel *lblMKSL;
   QLabel *lblLocalIP;
   QLabel *lblIP;
+  QLabel *lblIP2;
+  QLabel *lblIP_Server;
   WorkstationGrid *cxgrd1;
   QFrame *pnl3;
+  QPushButton *btnAutoBack;
+  QPushButton *btnNetUrl;
   QPushButton *btnMin;
   QPushButton *btnExit;
   QCheckBox *chkAuto;
@@ -67,8 +81,21 @@ class TfrmWQXServer : public QWidget {
   QAction *miShow;
   QAction *miDbSet;
   QAction *miExit;
+  QMenu *pm1;
+  QAction *miStartBack;
+  QAction *miEndBack;
+  QAction *miBackSet;
+  QMenu *pmNetUrl;
+  QAction *miStartNet;
+  QAction *miEndNet;
+  QAction *miSetNet;
+  QAction *N1;
   QTimer *tmr1;
   QTimer *tmr2;
+  QTimer *tmrAutoBack;
+  QTimer *tmrNetServer;
+  TAutoNAT *AutoNAT1;
+  std::unique_ptr<TfrmTip> frmTip;
   db::Query qry1;
   db::Query qryZDS;
 
@@ -79,6 +106,28 @@ class TfrmWQXServer : public QWidget {
   void miDbSetClick();
   void btnExitClick();
   void chkAutoClick();
+
+  // The daily backup.
+  void btnAutoBackClick();
+  void miStartBackClick();
+  void miEndBackClick();
+  void miBackSetClick();
+  void tmrAutoBackTimer();
+  BackupScheduler &backupScheduler() { return *backup_; }
+
+  // The online directory.
+  void btnNetUrlClick();
+  void miStartNetClick();
+  void miEndNetClick();
+  void miSetNetClick();
+  void tmrNetServerTimer();
+  const QString &publicAddress() const { return FPublicAddress; }
+
+  // The router's port mapping.
+  void N1Click();
+  void AutoNAT1TaskSuccess();
+  void AutoNAT1TaskFail();
+  void ShowTip(const QString &text);
 
  signals:
   // The user confirmed closing: the program ends.
@@ -93,20 +142,34 @@ class TfrmWQXServer : public QWidget {
   void buildHeader();
   void buildBottom();
   void buildTray();
+  void buildBackupControls();
+  void buildNetControls();
   void FormCreate();
   void FormShow();
   bool startServer(const QString &iniFile);
   void showList(db::Query &query);
   void minimiseToTray();
+  void loadBackupState(const QString &iniFile);
+  void loadNetState();
+  void setHeaderHeight(int height);
+  DirectoryEndpoints directoryEndpoints() const;
+  int netLogin(QString &publicIp);
+  void placeListTitle(int top);  // the list's title and count, on the row of the given top
+  void afterPause(int milliseconds, const std::function<void()> &step);
+  void addMapping(const QString &description, int port);
 
   ServerWindowOptions options_;
   WorkstationModel *model_;
   std::unique_ptr<protocol::WorkstationServer> server_;
   bool shown_ = false;
+  std::unique_ptr<BackupScheduler> backup_;
+  QString FPublicAddress;  // from the last successful login
+  bool netPollBusy_ = false;
+  QString FLocalAddress;   // the client of both mappings
+  int FMappingPort = 0;    // the mapping under way
 };
 
-// The machine's local address as the window shows it: the first IPv4 address
-// that is not loopback, else 127.0.0.1.
-QString localAddressText();
+// Drops a menu down under a button.
+void dropDown(QMenu *menu, QWidget *button);
 
 }  // namespace stationhub

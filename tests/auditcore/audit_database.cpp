@@ -2,7 +2,10 @@
 
 AuditDatabase::AuditDatabase(int dbKind, bool frontDesk)
     : database_(dbKind == 0 ? db::Dialect::Jet : db::Dialect::TSql), savedInfo_(auditcore::SysInfo) {
-  if (frontDesk) database_.runFixture(QStringLiteral("frontdesk.sql"));
+  if (frontDesk) {
+    database_.runFixture(QStringLiteral("frontdesk.sql"));
+    database_.runScript(reportDefinitionsPath());
+  }
   auditcore::SysInfo = auditcore::TSysInfo();
   auditcore::SysInfo.DbKind = dbKind;
   auditcore::SysInfo.UserName = QStringLiteral("tester");

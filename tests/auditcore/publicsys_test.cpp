@@ -21,6 +21,24 @@ class KindScope {
   TSysInfo saved_;
 };
 
+TEST(QuotedLikeContains, TheValueMatchesOnlyItself) {
+  struct Case {
+    const char *value;
+    const char *pattern;
+  } const cases[] = {
+      {"", "'%%'"},
+      {"8101", "'%8101%'"},
+      {"O'Brien", "'%O''Brien%'"},
+      {"' or 1=1 --", "'%'' or 1=1 --%'"},
+      {"50%", "'%50[%]%'"},
+      {"a_b", "'%a[_]b%'"},
+      {"[vip]", "'%[[]vip]%'"},
+      {"*?#", "'%[*][?][#]%'"},
+      {"张三", "'%张三%'"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(QuotedLikeContains(QString::fromUtf8(c.value)), QString::fromUtf8(c.pattern)) << c.value;
+}
+
 TEST(SplitStr, TableOfCases) {
   struct Case {
     const char *source;

@@ -8,6 +8,7 @@
 
 #include "auditlib/auditlib.h"
 #include "auditlib_hotel.h"
+#include "modal.h"
 
 namespace {
 
@@ -21,7 +22,19 @@ struct ExportCall {
   bool checksAuditTime;
 };
 
+// A window export whose frame lets it through shows its window; it is closed at once.
+int32_t closingItsWindow(const std::function<int32_t()> &call) {
+  const auto closer = modal::closeWhenShown();
+  return call();
+}
+
 const ExportCall kExports[] = {
+    {"ShowVKRoomCheck", [](int32_t k) { return closingItsWindow([k] { return ShowVKRoomCheck(k, "甲"); }); }, -1, true},
+    {"SGRoomCheck", [](int32_t k) { return closingItsWindow([k] { return SGRoomCheck(k, "甲"); }); }, -1, true},
+    {"VK_JBCheck",
+     [](int32_t k) { return closingItsWindow([k] { return VK_JBCheck(k, "2024-05-02 08:00:00", "2024-05-02 16:00:00", "甲"); }); },
+     -2, false},
+    {"VK_KTXBB", [](int32_t k) { return closingItsWindow([k] { return VK_KTXBB(k, "开房续住撤单报表"); }); }, -2, false},
     {"AutoRoomCheck", [](int32_t k) { return AutoRoomCheck(k, "甲"); }, -1, true},
     {"DayRoomCheck", [](int32_t k) { return DayRoomCheck(k, "2024-05-01", "甲"); }, -1, true},
     {"DayRoomCheckEx", [](int32_t k) { return DayRoomCheckEx(k, "2024-05-01", "甲"); }, -1, true},
@@ -37,7 +50,14 @@ TEST(ExportFrame, NoSettingsFileMeansNoConnection) {
   for (const ExportCall &e : kExports) {
     hotel.prompter.clear();
     EXPECT_EQ(e.call(1), e.failureCode) << e.name;
-    EXPECT_EQ(hotel.prompter.texts(), QStringList{kConnectFailed}) << e.name;
+    // The user's message, and the driver's reason on the line beneath it; the
+    // host reads the same text after the call.
+    ASSERT_EQ(hotel.prompter.texts().size(), 1) << e.name;
+    const QStringList lines = hotel.prompter.texts().front().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.front(), kConnectFailed) << e.name;
+    EXPECT_GE(lines.size(), 2) << e.name;
+    EXPECT_FALSE(lines.back().trimmed().isEmpty()) << e.name;
+    EXPECT_EQ(QString::fromUtf8(AuditLibLastError()), hotel.prompter.texts().front()) << e.name;
   }
 }
 
@@ -58,6 +78,7 @@ TEST(ExportFrame, MissingNightAuditTimeStopsTheExportsThatCheckIt) {
     if (e.checksAuditTime) {
       EXPECT_EQ(result, e.failureCode) << e.name;
       EXPECT_EQ(hotel.prompter.texts(), QStringList{kNoAuditTime}) << e.name;
+      EXPECT_NE(QString::fromUtf8(AuditLibLastError()).indexOf(QStringLiteral("GDt_ZWYSSJ")), -1) << e.name;
     } else {
       EXPECT_NE(result, e.failureCode) << e.name;
     }

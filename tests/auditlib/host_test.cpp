@@ -48,6 +48,27 @@ TEST(AuditHost, CallsTheExportsOfTheLoadedLibrary) {
   EXPECT_NE(hotel.param(QStringLiteral("LastYSSJ")), "<none>");
 }
 
+TEST(AuditHost, WindowExportsReturnOnceTheirWindowIsClosed) {
+  AuditLibHotel hotel;
+  struct Case {
+    QStringList arguments;
+    QString result;
+  } const cases[] = {
+      {{"ShowVKRoomCheck", "1", "张三"}, "-1"},
+      {{"SGRoomCheck", "1", "张三"}, "0"},
+      {{"VK_KTXBB", "1", "开房续住撤单报表"}, "0"},
+      {{"VK_KTXBB", "1", "营业日报表"}, "-2"},
+      {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "张三"}, "0"},
+      {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "***"}, "0"},
+      {{"VK_JB", "1", "2024-05-05 08:00:00", "2024-05-05 10:00:00", "张三"}, "0"},
+  };
+  for (const Case &c : cases) {
+    const HostRun run = runHost(hotel, QStringList{"--close-windows", "200"} + c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << c.arguments.join(' ').toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out, c.result) << c.arguments.join(' ').toStdString() << run.err.toStdString();
+  }
+}
+
 TEST(AuditHost, RefusesWhatIsNoCall) {
   AuditLibHotel hotel;
   EXPECT_EQ(runHost(hotel, {"NoSuchExport", "1"}).exitCode, 2);

@@ -28,18 +28,31 @@ TEST(LedgerExports, CoverTheBillFromItsDepositsAndResetTheCover) {
   EXPECT_GT(links, 0);
   EXPECT_GT(hotel.count(QStringLiteral("select count(*) from rzmx where dh='%1' and samefh=1").arg(dh)), 0);
   // Each deposit: what was used plus its balance row is its amount.
-  EXPECT_EQ(hotel.count(QStringLiteral(
-                "select count(*) from syb s where s.dh='%1' and s.zwlx='押金' and s.je <> "
-                "(select isnull(sum(fkje),0) from zwsyb where syid=s.id and dh=s.dh and bz<>'结余') + "
-                "(select isnull(sum(fkje),0) from zwsyb where syid=s.id and dh=s.dh and bz='结余')")
-                            .arg(dh)),
-            0);
+  const auto depositsOutOfBalance = [&] {
+    return hotel.count(QStringLiteral(
+                           "select count(*) from syb s where s.dh='%1' and s.zwlx='押金' and s.je <> "
+                           "(select isnull(sum(fkje),0) from zwsyb where syid=s.id and dh=s.dh and bz<>'结余') + "
+                           "(select isnull(sum(fkje),0) from zwsyb where syid=s.id and dh=s.dh and bz='结余')")
+                           .arg(dh));
+  };
+  EXPECT_EQ(depositsOutOfBalance(), 0);
   // Again: the same ledger, not a second copy of it.
   EXPECT_EQ(VK_ZWSYB_YJ(1, 0, "李四", bill.constData()), 1);
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where dh='%1'").arg(dh)), links);
 
   EXPECT_EQ(VK_ZWSYB_CXFPYJ(1, "李四", bill.constData()), 1);
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where dh='%1'").arg(dh)), links);
+
+  // The front desk voids a charge a deposit covered: the next call frees that
+  // part of the deposit and its balance row grows by it.
+  const qint64 voided = hotel.count(QStringLiteral(
+      "select top 1 zwid from zwsyb where dh='%1' and lx=1 and fx=0 and zwid>0 and syid>0 and fkje>0 order by id")
+                                        .arg(dh));
+  ASSERT_GT(voided, 0);
+  hotel.exec(QStringLiteral("delete from zwb where id=%1").arg(voided));
+  EXPECT_EQ(VK_ZWSYB_YJ(1, 0, "李四", bill.constData()), 1);
+  EXPECT_EQ(depositsOutOfBalance(), 0);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where zwid=%1").arg(voided)), 0);
 }
 
 TEST(LedgerExports, PaymentListsOtherThanWholeNumbersChangeNothing) {

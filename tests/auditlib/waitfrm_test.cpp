@@ -4,13 +4,9 @@
 #include <QProgressBar>
 
 #include "auditlib/ui/waitfrm.h"
+#include "screenshot.h"
 
 namespace {
-
-void saveShot(QWidget &window, const char *name) {
-  const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
-  if (!folder.isEmpty()) window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 TEST(WaitWindows, ProgressOfTheNightAuditCatchUp) {
   auditlib::TfrmWait wait;
@@ -25,7 +21,7 @@ TEST(WaitWindows, ProgressOfTheNightAuditCatchUp) {
   EXPECT_EQ(wait.pro->value(), 2);
   for (int i = 0; i < 10; ++i) wait.stepIt();
   EXPECT_EQ(wait.pro->value(), 6) << "never past its maximum";
-  saveShot(wait, "TfrmWait");
+  saveScreenshot(wait, "TfrmWait");
 }
 
 TEST(WaitWindows, WaitingPanelOfTheReportQueries) {
@@ -34,7 +30,7 @@ TEST(WaitWindows, WaitingPanelOfTheReportQueries) {
   EXPECT_EQ(wait.size(), QSize(280, 54));
   EXPECT_EQ(wait.pos(), QPoint(550, 301));
   EXPECT_EQ(wait.Panel1->text(), "请稍等，正在查询数据...");
-  saveShot(wait, "TfrmWait0");
+  saveScreenshot(wait, "TfrmWait0");
 }
 
 }  // namespace

@@ -32,11 +32,22 @@ Outcome runTool(const QStringList &arguments, const QString &programFolder) {
   process.start(QStringLiteral(SETUPTOOL_PROGRAM), arguments);
   EXPECT_TRUE(process.waitForFinished(60000)) << "still running: " << arguments.join(' ').toStdString();
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+  // What the boxes and the usage say; the log lines ("hotel.db: ...") are not boxes.
+  QStringList said;
+  for (const QString &line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'))) {
+    if (!line.startsWith(QLatin1String("hotel."))) said << line;
+  }
+  return {process.exitCode(), said.join(QLatin1Char('\n'))};
 }
 
 QString boxLine(const char16_t *text) {
   return QStringLiteral("[information] %1: %2\n").arg(QString::fromUtf16(setuptool::kCaption), QString::fromUtf16(text));
+}
+
+// A failure's box: the wizard's text, then the driver's reason on the next line.
+bool isFailureBox(const QString &said, const char16_t *text) {
+  const QString head = QStringLiteral("[error] %1: %2\n").arg(QString::fromUtf16(setuptool::kCaption), QString::fromUtf16(text));
+  return said.startsWith(head) && !said.mid(head.size()).trimmed().isEmpty();
 }
 
 void makeDatabase(const QString &folder, const QString &name, const QString &statement) {
@@ -111,13 +122,14 @@ struct CommandCase {
 TEST(SetupToolCommandLine, WordsArgumentsMessagesAndEffects) {
   using namespace setuptool;
   const CommandCase cases[] = {
-      // Words are compared exactly and need their arguments; otherwise nothing happens.
-      {"no arguments", {}, nullptr, kExitDone, {}},
-      {"testcon in capitals", {"TESTCON", "{srv}", "x", "sa", "pw"}, nullptr, kExitDone, {}},
-      {"createdb in capitals", {"CreateDB", "{data}", "{log}", "{srv}", "copy"}, nullptr, kExitDone, {}},
-      {"unknown word", {"testconn", "{srv}", "x", "sa", "pw"}, nullptr, kExitDone, {}},
-      {"testcon with three arguments", {"testcon", "{srv}", "x"}, nullptr, kExitDone, {}},
-      {"createdb with three arguments", {"createdb", "{data}", "{log}"}, nullptr, kExitDone, {}},
+      // Words are compared exactly and need their arguments; otherwise nothing
+      // happens but the usage, and the wizard sees a failing status.
+      {"no arguments", {}, nullptr, kExitUsage, {}},
+      {"testcon in capitals", {"TESTCON", "{srv}", "x", "sa", "pw"}, nullptr, kExitUsage, {}},
+      {"createdb in capitals", {"CreateDB", "{data}", "{log}", "{srv}", "copy"}, nullptr, kExitUsage, {}},
+      {"unknown word", {"testconn", "{srv}", "x", "sa", "pw"}, nullptr, kExitUsage, {}},
+      {"testcon with three arguments", {"testcon", "{srv}", "x"}, nullptr, kExitUsage, {}},
+      {"createdb with three arguments", {"createdb", "{data}", "{log}"}, nullptr, kExitUsage, {}},
 
       {"testcon opens master", {"testcon", "{srv}", "hotel", "sa", "pw"}, kConnectDone, kExitDone, {}},
       {"testcon with four arguments", {"testcon", "{srv}", "hotel", "sa"}, kConnectDone, kExitDone, {}},
@@ -152,7 +164,14 @@ TEST(SetupToolCommandLine, WordsArgumentsMessagesAndEffects) {
 
     const Outcome outcome = runTool(arguments, installation.path("files"));
 
-    EXPECT_EQ(outcome.errors, c.box ? boxLine(c.box) : QString());
+    if (c.exitCode == kExitUsage) {
+      EXPECT_TRUE(outcome.errors.startsWith(QStringLiteral("setuptool: "))) << outcome.errors.toStdString();
+      EXPECT_TRUE(outcome.errors.contains(QStringLiteral("\nusage: setuptool"))) << outcome.errors.toStdString();
+    } else if (c.exitCode == kExitFailed) {
+      EXPECT_TRUE(isFailureBox(outcome.errors, c.box)) << outcome.errors.toStdString();
+    } else {
+      EXPECT_EQ(outcome.errors, c.box ? boxLine(c.box) : QString());
+    }
     EXPECT_EQ(outcome.exitCode, c.exitCode);
     QStringList expectedDatabases{QStringLiteral("master.db")};
     if (!c.attachedAs.isEmpty()) expectedDatabases << c.attachedAs + QStringLiteral(".db");

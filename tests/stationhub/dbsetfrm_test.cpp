@@ -156,7 +156,8 @@ TEST_F(DbSettingsDialog, RefusesMissingFieldsAndFailedConnections) {
       {"   ", "hotel", "sa", "服务器名不能为空", "edtDbServer"},
       {"x", "", "sa", "数据库不能为空", "edtDbName"},
       {"x", "hotel", " ", "用户名不能为空", "edtDbUser"},
-      {nullptr, "no_such_db", "sa", "数据库连接失败！请确认您的配置正确", nullptr},
+      // A failed connection: the message, and the driver's reason naming the database beneath it.
+      {nullptr, "no_such_db", "sa", "数据库连接失败！请确认您的配置正确\nCannot open database \"no_such_db\"", nullptr},
   };
   for (const auto &c : cases) {
     auto dialog = shown(hub.iniFile());
@@ -166,7 +167,8 @@ TEST_F(DbSettingsDialog, RefusesMissingFieldsAndFailedConnections) {
     dialog->edtDbUser->setText(QString::fromUtf8(c.user));
     prompter_.clear();
     dialog->btnSaveClick();
-    EXPECT_EQ(prompter_.texts(), QStringList{QString::fromUtf8(c.message)});
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts()[0].startsWith(QString::fromUtf8(c.message))) << prompter_.texts()[0].toStdString();
     EXPECT_EQ(prompter_.shown().at(0).caption, "管理服务器");
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     if (c.focus) {
@@ -182,7 +184,7 @@ TEST_F(DbSettingsDialog, ReportsASaveThatFailsInsteadOfClosing) {
   const QString unwritable = folder.filePath(QStringLiteral("Setting.ini"));
   ASSERT_TRUE(QDir().mkpath(unwritable));  // a folder where the file should be
   auto dialog = shown(unwritable);
-  dialog->edtDbServer->setText(hub.files().settings().server);
+  dialog->edtDbServer->setText(HubDatabase::server());
   dialog->edtDbName->setText(hub.files().settings().database);
   dialog->btnSaveClick();
   ASSERT_EQ(prompter_.texts().size(), 1);

@@ -1,5 +1,7 @@
 #include "hub_fixture.h"
 
+#include <QFile>
+
 #include <stdexcept>
 
 #include "platform/inifile.h"
@@ -9,7 +11,10 @@
 HubDatabase::HubDatabase(bool connect) {
   database_.runFixture(QStringLiteral("frontdesk.sql"));
   platform::setProgramFolder(folder_.path());
-  writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbServer"), database_.settings().server);
+  if (!QFile::link(database_.folder(), folder_.path() + QStringLiteral("/db"))) {
+    throw std::runtime_error("cannot link the database folder into the program folder");
+  }
+  writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbServer"), server());
   writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbName"), database_.settings().database);
   writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbUser"), QStringLiteral("sa"));
   if (connect) {

@@ -21,6 +21,10 @@ class HubDatabase {
   TempDatabase &files() { return database_; }
   stationhub::Tdm &dm() { return scope_.module(); }
   QString programFolder() const { return folder_.path(); }
+  // The server as "Setting.ini" names it: short and relative to the program
+  // folder, so that it fits the workstation records and the dialog's fields
+  // whatever the temporary folder's path.
+  static QString server() { return QStringLiteral("sqlite:db"); }
   QString iniFile() const { return folder_.path() + QStringLiteral("/Setting.ini"); }
   void writeIni(const QString &section, const QString &key, const QString &value);
 

@@ -44,8 +44,7 @@ class WorkstationPeers : public ::testing::Test {
     return hub_.text(QStringLiteral("select isnull(MacName, '<null>') from yhlog where ipadd='%1'").arg(QLatin1String(address)));
   }
   QByteArray hotelReply() {
-    const db::ConnectionSettings s = hub_.files().settings();
-    return reply4(s.server.toUtf8(), s.database.toUtf8(), "sa", "pw");
+    return reply4(HubDatabase::server().toUtf8(), hub_.files().settings().database.toUtf8(), "sa", "pw");
   }
   quint16 port() const { return server_->serverPort(); }
 
@@ -93,8 +92,8 @@ TEST_F(WorkstationPeers, SendsAThirtyTwoDigitStoredPasswordAsItsFirstThirtyBytes
   hub_.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbPsw"), stored);
   PeerSocket peer(port());
   ASSERT_TRUE(peer.send(command3(token("WQXSOFT1"))));
-  const db::ConnectionSettings s = hub_.files().settings();
-  EXPECT_EQ(peer.read(129), reply4(s.server.toUtf8(), s.database.toUtf8(), "sa", stored.left(30).toLatin1()));
+  EXPECT_EQ(peer.read(129), reply4(HubDatabase::server().toUtf8(), hub_.files().settings().database.toUtf8(), "sa",
+                                   stored.left(30).toLatin1()));
 }
 
 TEST_F(WorkstationPeers, StoresAMachineNameWithAQuoteAndOnlyForItsOwnAddress) {

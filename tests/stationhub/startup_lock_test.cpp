@@ -7,14 +7,16 @@
 
 #include "db/core/error.h"
 #include "hub_fixture.h"
+#include "platform/autostart.h"
 #include "platform/prompter.h"
-#include "stationhub/autostart.h"
-#include "stationhub/singleinstance.h"
+#include "platform/singleinstance.h"
 #include "stationhub/ui/startup.h"
 #include "stationhub/vkbasefun.h"
 #include "stationhub/vkdbfun.h"
 
 using namespace stationhub;
+using platform::AutostartEntry;
+using platform::SingleInstanceLock;
 
 namespace {
 
@@ -70,7 +72,10 @@ TEST(ProgramStart, AFailedConnectionShowsTheSettingsDialogAndEnds) {
   options.showDbSettings = [&] { settingsShown = true; };
   options.run = [&](TfrmWQXServer &) { return windowRun = true, 0; };
   EXPECT_EQ(startStationHub(options), 0);
-  EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("数据库连接失败，请检查相关设置")});
+  // The message, and the driver's reason beneath it.
+  ASSERT_EQ(prompter.texts().size(), 1);
+  EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("数据库连接失败，请检查相关设置\n")));
+  EXPECT_TRUE(prompter.texts()[0].contains(QStringLiteral("no_such_db"))) << prompter.texts()[0].toStdString();
   EXPECT_TRUE(settingsShown);
   EXPECT_FALSE(windowRun);
 }
@@ -109,13 +114,13 @@ TEST(AutostartEntry, QuotesAnyProgramPath) {
       {QStringLiteral("/opt/100%/run"), QStringLiteral("\"/opt/100%%/run\" \"bb\"")},
       {QStringLiteral("/opt/new\nline"), QStringLiteral("\"/opt/new\\nline\" \"bb\"")},
   };
-  for (const auto &c : cases) EXPECT_EQ(AutostartEntry::execLine(c.path, QStringLiteral("bb")), c.exec) << c.path.toStdString();
+  for (const auto &c : cases) EXPECT_EQ(AutostartEntry::execLine(c.path, {QStringLiteral("bb")}), c.exec) << c.path.toStdString();
 }
 
 TEST(AutostartEntry, WritesAndRemovesTheDesktopFile) {
   QTemporaryDir folder;
   const AutostartEntry entry(QStringLiteral("stationhub"), QStringLiteral("澜岳系列远程服务"), folder.path() + "/autostart");
-  ASSERT_TRUE(entry.write(QStringLiteral("/opt/my hotel/stationhub"), QStringLiteral("bb")));
+  ASSERT_TRUE(entry.write(QStringLiteral("/opt/my hotel/stationhub"), {QStringLiteral("bb")}));
   QFile file(entry.path());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(file.readAll());

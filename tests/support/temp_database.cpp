@@ -8,6 +8,8 @@
 
 QString fixturePath(const QString &fileName) { return QStringLiteral(TEST_FIXTURES_DIR "/") + fileName; }
 
+QString reportDefinitionsPath() { return QStringLiteral(REPORT_DEFINITIONS_FILE); }
+
 TempDatabase::TempDatabase(db::Dialect dialect, const QString &name) {
   db::ConnectionSettings settings;
   settings.server = QStringLiteral("sqlite:") + dir_.path();
@@ -20,9 +22,11 @@ TempDatabase::TempDatabase(db::Dialect dialect, const QString &name) {
 
 QString TempDatabase::file() const { return dir_.path() + QLatin1Char('/') + connection_->settings().database + ".db"; }
 
-void TempDatabase::runFixture(const QString &fileName) {
-  QFile file(fixturePath(fileName));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing fixture " + fileName.toStdString());
+void TempDatabase::runFixture(const QString &fileName) { runScript(fixturePath(fileName)); }
+
+void TempDatabase::runScript(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing script " + path.toStdString());
   for (const QString &statement : tools::splitScript(QString::fromUtf8(file.readAll()))) connection_->execute(statement);
 }
 

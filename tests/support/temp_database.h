@@ -20,6 +20,8 @@ class TempDatabase {
 
   // Runs every statement of a fixture script of tests/fixtures.
   void runFixture(const QString &fileName);
+  // Runs every statement of a T-SQL script given by its path.
+  void runScript(const QString &path);
   // A second connection to the same database, in the given dialect.
   std::unique_ptr<db::Connection> connect(db::Dialect dialect) const;
 
@@ -29,3 +31,5 @@ class TempDatabase {
 };
 
 QString fixturePath(const QString &fileName);
+// The installed report definitions of the source tree.
+QString reportDefinitionsPath();

@@ -23,6 +23,7 @@
 #include "auditcore/reportschema.h"
 #include "auditcore/sysinfo.h"
 #include "db/core/error.h"
+#include "platform/commandline.h"
 #include "tools/hotelgen/hotelgen.h"
 
 namespace {
@@ -50,26 +51,42 @@ db::ConnectionSettings settingsFor(const QString &folder, const QString &name) {
   return settings;
 }
 
-int usage() {
-  std::fputs("usage: auditbench --folder DIR --rooms N --history DAYS [--top K]\n", stderr);
-  return 2;
+constexpr const char *kUsage = "usage: auditbench --folder DIR --rooms N --history DAYS [--top K]\n";
+
+int usageError(const QString &problem) { return platform::cli::usageError("auditbench", problem.toStdString(), kUsage); }
+
+// A whole number of at least `least`, or the reason it is not one.
+bool readNumber(const QString &option, const QString &value, int least, int &number, QString &problem) {
+  bool ok = false;
+  number = value.toInt(&ok);
+  if (ok && number >= least) return true;
+  problem = QStringLiteral("bad value for %1: '%2' (a whole number of at least %3)").arg(option, value).arg(least);
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  QString folder;
+  QString folder, problem;
   int rooms = 0, history = 0, top = 8;
-  for (int i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == QLatin1String("--folder")) folder = args[i + 1];
-    else if (args[i] == QLatin1String("--rooms")) rooms = args[i + 1].toInt();
-    else if (args[i] == QLatin1String("--history")) history = args[i + 1].toInt();
-    else if (args[i] == QLatin1String("--top")) top = args[i + 1].toInt();
-    else return usage();
+  for (int i = 1; i < args.size(); i += 2) {
+    const QString &option = args[i];
+    if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(option));
+    const QString &value = args[i + 1];
+    bool ok = true;
+    if (option == QLatin1String("--folder")) folder = value;
+    else if (option == QLatin1String("--rooms")) ok = readNumber(option, value, 1, rooms, problem);
+    else if (option == QLatin1String("--history")) ok = readNumber(option, value, 2, history, problem);
+    else if (option == QLatin1String("--top")) ok = readNumber(option, value, 0, top, problem);
+    else return usageError(QStringLiteral("unknown option %1").arg(option));
+    if (!ok) return usageError(problem);
   }
-  if (folder.isEmpty() || rooms <= 0 || history < 2) return usage();
+  if (folder.isEmpty() || rooms == 0 || history == 0) {
+    return usageError(QStringLiteral("--folder, --rooms and --history are required"));
+  }
 
   const QDate start(2024, 1, 1);
   const QString name = QStringLiteral("bench-%1-%2").arg(rooms).arg(history);

@@ -1,12 +1,19 @@
 // audithost: stands in for the front-desk client. Loads the audit library with
 // dlopen, calls one export by name with the given arguments and prints the
-// result code (and the error text behind AUDITLIB_ERROR_RAISED).
+// result code, and on standard error the reason the library gives for a failure.
 //
-//   audithost [--lib PATH] EXPORT ARG...
+//   audithost [--lib PATH] [--close-windows MS] EXPORT ARG...
 //
-// Integer arguments are given as numbers, texts as they are.
+// Integer arguments are given as numbers, texts as they are. With
+// --close-windows the host runs its own widget application, as the front desk
+// does, and every MS milliseconds closes the window the library shows, as a
+// person would.
 
 #include <dlfcn.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +21,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/commandline.h"
 
 namespace {
 
@@ -25,8 +34,9 @@ struct Signature {
 };
 
 constexpr Signature kExports[] = {
-    {"AutoRoomCheck", "is"},     {"DayRoomCheck", "iss"}, {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"},
-    {"VK_ZWSYB_FK", "iisss"},    {"VK_ZWSYB_YJ", "iiss"}, {"VK_ZWSYB_CXFPYJ", "iss"},
+    {"ShowVKRoomCheck", "is"}, {"AutoRoomCheck", "is"},   {"SGRoomCheck", "is"},      {"DayRoomCheck", "iss"},
+    {"DayRoomCheckEx", "iss"}, {"RoomDataChanged", "is"}, {"VK_JBCheck", "isss"},     {"VK_KTXBB", "is"},
+    {"VK_JB", "isss"},         {"VK_ZWSYB_FK", "iisss"},  {"VK_ZWSYB_YJ", "iiss"},    {"VK_ZWSYB_CXFPYJ", "iss"},
 };
 
 bool parseInteger(const char *text, int32_t &value) {
@@ -37,30 +47,42 @@ bool parseInteger(const char *text, int32_t &value) {
   return true;
 }
 
-int usage() {
-  std::fputs("usage: audithost [--lib PATH] EXPORT ARG...\nexports:", stderr);
-  for (const Signature &s : kExports) std::fprintf(stderr, " %s(%s)", s.name, s.arguments);
-  std::fputc('\n', stderr);
-  return 2;
+std::string usageText() {
+  std::string text = "usage: audithost [--lib PATH] [--close-windows MS] EXPORT ARG...\nexports (i a whole number, s a text):";
+  for (const Signature &s : kExports) text += std::string(" ") + s.name + "(" + s.arguments + ")";
+  return text + "\n";
 }
+
+int usageError(const std::string &problem) { return platform::cli::usageError("audithost", problem, usageText().c_str()); }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(usageText().c_str());
   std::string library = AUDITLIB_DEFAULT_PATH;
   int first = 1;
   if (argc > 2 && std::strcmp(argv[1], "--lib") == 0) {
     library = argv[2];
     first = 3;
   }
-  if (argc <= first) return usage();
+  int32_t closeAfter = -1;
+  if (argc > first + 1 && std::strcmp(argv[first], "--close-windows") == 0) {
+    if (!parseInteger(argv[first + 1], closeAfter) || closeAfter < 0) {
+      return usageError(std::string("--close-windows takes a number of milliseconds, not '") + argv[first + 1] + "'");
+    }
+    first += 2;
+  }
+  if (argc <= first) return usageError("no export named");
   const Signature *signature = nullptr;
   for (const Signature &s : kExports) {
     if (std::strcmp(s.name, argv[first]) == 0) signature = &s;
   }
-  if (!signature) return usage();
+  if (!signature) return usageError(std::string("no export is called ") + argv[first]);
   const size_t count = std::strlen(signature->arguments);
-  if (static_cast<size_t>(argc - first - 1) != count) return usage();
+  if (static_cast<size_t>(argc - first - 1) != count) {
+    return usageError(std::string(signature->name) + " takes " + std::to_string(count) + " arguments, not " +
+                      std::to_string(argc - first - 1));
+  }
 
   std::vector<int32_t> integers;
   std::vector<Text> texts;
@@ -69,13 +91,29 @@ int main(int argc, char **argv) {
     if (signature->arguments[i] == 'i') {
       int32_t value = 0;
       if (!parseInteger(argument, value)) {
-        std::fprintf(stderr, "audithost: argument %zu of %s must be a whole number\n", i + 1, signature->name);
-        return 2;
+        return usageError("argument " + std::to_string(i + 1) + " of " + signature->name + " must be a whole number, not '" +
+                          argument + "'");
       }
       integers.push_back(value);
     } else {
       texts.push_back(argument);
     }
+  }
+
+  if (closeAfter >= 0) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int qtArgc = 1;
+    static char *qtArgv[] = {argv[0], nullptr};
+    new QApplication(qtArgc, qtArgv);  // lives until the process ends
+    auto *closer = new QTimer;
+    closer->setInterval(closeAfter);
+    QObject::connect(closer, &QTimer::timeout, [] {
+      if (QWidget *window = QApplication::activeModalWidget()) window->close();
+    });
+    closer->start();
   }
 
   void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -94,6 +132,8 @@ int main(int argc, char **argv) {
   const std::string shape = signature->arguments;
   if (shape == "is") {
     result = reinterpret_cast<int32_t (*)(int32_t, Text)>(symbol)(n[0], t[0]);
+  } else if (shape == "isss") {
+    result = reinterpret_cast<int32_t (*)(int32_t, Text, Text, Text)>(symbol)(n[0], t[0], t[1], t[2]);
   } else if (shape == "iss") {
     result = reinterpret_cast<int32_t (*)(int32_t, Text, Text)>(symbol)(n[0], t[0], t[1]);
   } else if (shape == "iisss") {
@@ -102,10 +142,9 @@ int main(int argc, char **argv) {
     result = reinterpret_cast<int32_t (*)(int32_t, int32_t, Text, Text)>(symbol)(n[0], n[1], t[0], t[1]);
   }
   std::printf("%d\n", result);
-  if (result == -1000) {
-    if (auto lastError = reinterpret_cast<const char *(*)()>(dlsym(handle, "AuditLibLastError"))) {
-      std::fprintf(stderr, "error: %s\n", lastError());
-    }
+  // Every failure code comes with its reason; a code that is no failure leaves the text empty.
+  if (auto lastError = reinterpret_cast<const char *(*)()>(dlsym(handle, "AuditLibLastError"))) {
+    if (*lastError() != '\0') std::fprintf(stderr, "error: %s\n", lastError());
   }
   std::fflush(stdout);
   // The library's Qt objects live until exit; the process ends without unloading it.

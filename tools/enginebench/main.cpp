@@ -19,6 +19,7 @@
 #include "db/core/connection.h"
 #include "db/core/error.h"
 #include "db/translate/translate.h"
+#include "platform/commandline.h"
 #include "tools/sqlshell/script.h"
 
 namespace {
@@ -137,11 +138,23 @@ int translateCorpus(const QString &file, int rounds) {
   return 0;
 }
 
+constexpr const char *kUsage = "usage: enginebench prepare DIR ROWS | engine DIR | native DIR | translate FILE ROUNDS\n";
+
+// A count argument: a whole number above 0.
+bool isCount(const QString &text) {
+  bool ok = false;
+  return text.toInt(&ok) > 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
+  if (args.size() == 4 && !isCount(args[3])) {
+    return platform::cli::usageError("enginebench", "bad count '" + args[3].toStdString() + "' (a whole number above 0)", kUsage);
+  }
   try {
     if (args.size() == 4 && args[1] == QLatin1String("prepare")) return prepare(args[2], args[3].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("engine")) return runEngine(args[2]);
@@ -151,6 +164,6 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "enginebench: %s\n", qPrintable(e.message()));
     return 1;
   }
-  std::fputs("usage: enginebench prepare DIR ROWS | engine DIR | native DIR | translate FILE ROUNDS\n", stderr);
-  return 2;
+  const std::string problem = args.size() < 2 ? "no command given" : "unknown command or wrong number of arguments";
+  return platform::cli::usageError("enginebench", problem, kUsage);
 }

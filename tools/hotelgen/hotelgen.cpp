@@ -824,12 +824,14 @@ class Generator {
 
 QString defaultSchemaFile() { return QStringLiteral(HOTELGEN_SCHEMA_FILE); }
 
+QString reportDefinitionsFile() { return QStringLiteral(REPORT_DEFINITIONS_FILE); }
+
 void loadSchema(db::Connection &connection, const QString &scriptFile) {
-  QFile file(scriptFile);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error("cannot read the front-desk tables script " + scriptFile.toStdString());
+  for (const QString &script : {scriptFile, reportDefinitionsFile()}) {
+    QFile file(script);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the script " + script.toStdString());
+    for (const QString &statement : tools::splitScript(QString::fromUtf8(file.readAll()))) connection.execute(statement);
   }
-  for (const QString &statement : tools::splitScript(QString::fromUtf8(file.readAll()))) connection.execute(statement);
   const db::ResultSet columns = connection.select(QStringLiteral("select * from rzmx where 1=0"));
   if (columns.columnIndex(QStringLiteral("JZDate")) < 0) connection.execute(QStringLiteral("alter table rzmx add JZDate datetime"));
 }

@@ -44,7 +44,11 @@ struct Counts {
 // The front-desk tables script of the source tree (tests/fixtures/frontdesk.sql).
 QString defaultSchemaFile();
 
-// Runs every statement of the front-desk tables script on an empty database, then
+// The installed report definitions (sql/report-definitions.sql of the source tree).
+QString reportDefinitionsFile();
+
+// Runs every statement of the front-desk tables script on an empty database and
+// installs the report definitions, then
 // adds the stay lines' settlement time (rzmx.JZDate) that the front desk writes
 // once the back office has upgraded its tables. Throws std::runtime_error when the
 // script cannot be read and db::Error when a statement fails.

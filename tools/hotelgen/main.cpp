@@ -15,22 +15,30 @@
 #include <exception>
 
 #include "db/core/error.h"
+#include "db/backends/embedded_schema.h"
+#include "platform/commandline.h"
 #include "tools/hotelgen/hotelgen.h"
 
 namespace {
 
-int usage(const char *problem) {
-  if (problem) std::fprintf(stderr, "hotelgen: %s\n", problem);
-  std::fputs(
-      "usage: hotelgen --folder DIR --database NAME --rooms N --days D --start yyyy-MM-dd\n"
-      "                [--seed S] [--kind tsql|jet] [--schema FILE] [--replace]\n",
-      stderr);
-  return 2;
+constexpr const char *kUsage =
+    "usage: hotelgen --folder DIR --database NAME --rooms N --days D --start yyyy-MM-dd\n"
+    "                [--seed S] [--kind tsql|jet] [--schema FILE] [--replace]\n";
+
+int usageError(const QString &problem) { return platform::cli::usageError("hotelgen", problem.toStdString(), kUsage); }
+
+// What an option takes, for the message about a bad value.
+QString expected(const QString &option) {
+  if (option == QLatin1String("--rooms") || option == QLatin1String("--days")) return QStringLiteral("a whole number above 0");
+  if (option == QLatin1String("--start")) return QStringLiteral("a date yyyy-MM-dd");
+  if (option == QLatin1String("--seed")) return QStringLiteral("a whole number");
+  return QStringLiteral("tsql or jet");
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
 
@@ -43,7 +51,7 @@ int main(int argc, char **argv) {
       replace = true;
       continue;
     }
-    if (i + 1 >= args.size()) return usage(qPrintable(QStringLiteral("%1 needs a value").arg(a)));
+    if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(a));
     const QString value = args[++i];
     bool ok = true;
     if (a == QLatin1String("--folder")) {
@@ -52,9 +60,11 @@ int main(int argc, char **argv) {
       database = value;
     } else if (a == QLatin1String("--rooms")) {
       options.rooms = value.toInt(&ok);
+      ok = ok && options.rooms > 0;
       haveRooms = true;
     } else if (a == QLatin1String("--days")) {
       options.days = value.toInt(&ok);
+      ok = ok && options.days > 0;
       haveDays = true;
     } else if (a == QLatin1String("--start")) {
       options.start = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
@@ -67,12 +77,19 @@ int main(int argc, char **argv) {
     } else if (a == QLatin1String("--schema")) {
       schema = value;
     } else {
-      return usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
+      return usageError(QStringLiteral("unknown option %1").arg(a));
     }
-    if (!ok) return usage(qPrintable(QStringLiteral("bad value for %1: %2").arg(a, value)));
+    if (!ok) return usageError(QStringLiteral("bad value for %1: '%2' (%3)").arg(a, value, expected(a)));
   }
   if (folder.isEmpty() || database.isEmpty() || !haveRooms || !haveDays || !options.start.isValid()) {
-    return usage("--folder, --database, --rooms, --days and --start are required");
+    return usageError(QStringLiteral("--folder, --database, --rooms, --days and --start are required"));
+  }
+  // Everything is checked before the first file is touched.
+  if (!db::embedded::isDatabaseName(database)) {
+    return usageError(QStringLiteral("bad value for --database: '%1' (a name, not a path)").arg(database));
+  }
+  if (!QFileInfo(schema).isReadable()) {
+    return usageError(QStringLiteral("bad value for --schema: cannot read '%1'").arg(schema));
   }
 
   db::ConnectionSettings settings;

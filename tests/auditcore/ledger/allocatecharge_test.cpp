@@ -26,6 +26,10 @@ struct ChargeCase {
   const char *covered;                 // YFJE of the charge
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ChargeCase &c, std::ostream *out) { *out << c.name; }
+
+
 const ChargeCase kCases[] = {
     {"ZeroChargeWritesNothing", {{.je = "200"}}, "0", 1, 0, false, "", {}, {"0 0"}, "0"},
     // 180 = 100 + 50 + 30 short; the shortfall carries the last method read.

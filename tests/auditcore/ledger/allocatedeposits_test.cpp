@@ -12,12 +12,6 @@ using namespace auditcore;
 
 namespace {
 
-QStringList texts(const std::vector<const char *> &items) {
-  QStringList out;
-  for (const char *item : items) out << QString::fromUtf8(item);
-  return out;
-}
-
 struct ModeCase {
   const char *name;
   int mode;
@@ -26,6 +20,10 @@ struct ModeCase {
   std::vector<const char *> payments;  // "YJYE YJYE0" of payments 1..5
   std::vector<const char *> charges;   // "YFJE syids" of charges 1..8
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ModeCase &c, std::ostream *out) { *out << c.name; }
+
 
 // Worked by hand on mixedBill. Passes in order: ordinary charges 1 and 4, then
 // charge 3 without item code, then the rent (charge 2); charges 5 to 8 are
@@ -228,19 +226,6 @@ TEST_P(AllocateDepositsTest, ReallocationCoversPartlyCoveredChargeAgain) {
   EXPECT_EQ(hotel.rows(), texts({"1 1 现金 60 A 1/0/0", "1 0 现金 40 结欠 0/0/0"}));
   EXPECT_EQ(hotel.chargeState(1), "60 ");
   EXPECT_EQ(hotel.paymentState(1), "60 60");
-}
-
-// A list of payment ids longer than zwb.SYIDs holds is not written; the charge
-// is covered through YFJE and the next run adds nothing.
-TEST_P(AllocateDepositsTest, PaymentListTooLongForItsColumn) {
-  LedgerHotel hotel(GetParam());
-  for (int i = 0; i < 100; ++i) hotel.payment({.je = "1"});  // list "1,2,...,100": 291 characters
-  hotel.charge({.je = "100"});
-  AllocateDeposits(QStringLiteral("R001"), 4);
-  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where zwid=1 and bz=''")), 100);
-  EXPECT_EQ(hotel.chargeState(1), "100 ");
-  AllocateDeposits(QStringLiteral("R001"), 4);
-  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb")), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AllocateDepositsTest, ::testing::Values(0, 1),

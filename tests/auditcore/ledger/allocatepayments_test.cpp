@@ -9,12 +9,6 @@ using namespace auditcore;
 
 namespace {
 
-QStringList texts(std::initializer_list<const char *> items) {
-  QStringList out;
-  for (const char *item : items) out << QString::fromUtf8(item);
-  return out;
-}
-
 class AllocatePaymentsTest : public ::testing::TestWithParam<int> {};
 
 // Each charge of the bill naming the one payment is recorded in full, once,

@@ -87,3 +87,9 @@ QString sumText(LedgerHotel &hotel, const QString &where) {
   const db::ResultSet r = hotel.database().connection().select(QStringLiteral("select sum(fkje) from zwsyb where ") + where);
   return r.field(0, 0).asMoney().toString();
 }
+
+QStringList texts(const std::vector<const char *> &items) {
+  QStringList out;
+  for (const char *item : items) out << QString::fromUtf8(item);
+  return out;
+}

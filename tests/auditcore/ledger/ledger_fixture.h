@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+#include <vector>
+
 #include "audit_database.h"
 #include "platform/clock.h"
 
@@ -57,5 +60,9 @@ class LedgerHotel {
   platform::ClockOverride clock_;
 };
 
+// UTF-8 texts of a test table as a list.
+QStringList texts(const std::vector<const char *> &items);
+
 // The bill's ledger broken down for the invariants; sums as money text.
 QString sumText(LedgerHotel &hotel, const QString &where);
+

@@ -41,7 +41,7 @@ ReportHotel::ReportHotel(int dbKind) : hotel_(dbKind) {
 
 QStringList ReportHotel::rows(const QString &sql) { return rowsOf(hotel_.connection(), sql); }
 
-QStringList rowsOf(db::Connection &connection, const QString &sql) {
+QStringList rowsInOrder(db::Connection &connection, const QString &sql) {
   const db::ResultSet result = connection.select(sql);
   QStringList list;
   for (int r = 0; r < result.rowCount(); ++r) {
@@ -49,8 +49,10 @@ QStringList rowsOf(db::Connection &connection, const QString &sql) {
     for (int c = 0; c < result.columnCount(); ++c) cells << cellText(result, r, c);
     list << cells.join(QLatin1Char('|'));
   }
-  return sorted(list);
+  return list;
 }
+
+QStringList rowsOf(db::Connection &connection, const QString &sql) { return sorted(rowsInOrder(connection, sql)); }
 
 // The day is compared in SQL Server form on the T-SQL kind and as a Jet literal
 // on the Access kind; both read "yyyy-MM-dd" between the marks.

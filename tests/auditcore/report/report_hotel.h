@@ -31,6 +31,8 @@ QStringList sorted(QStringList list);
 
 // The rows of a statement in the form of ReportHotel::rows.
 QStringList rowsOf(db::Connection &connection, const QString &sql);
+// The same rows in the order the statement returns them.
+QStringList rowsInOrder(db::Connection &connection, const QString &sql);
 
 #include <gtest/gtest.h>
 
@@ -39,4 +41,3 @@ QStringList rowsOf(db::Connection &connection, const QString &sql);
 // Names the rows that are missing and the rows that are not expected.
 ::testing::AssertionResult sameRows(const QStringList &actual, const QStringList &expected);
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace stationhub {
+namespace platform {
 
 SingleInstanceLock::SingleInstanceLock(const QString &name, const QString &folder) {
   const QString dir = folder.isEmpty() ? runtimeFolder() : folder;
@@ -40,4 +40,4 @@ QString SingleInstanceLock::runtimeFolder() {
   return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-}  // namespace stationhub
+}  // namespace platform

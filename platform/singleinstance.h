@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace stationhub {
+namespace platform {
 
 // The single-copy guard: an exclusive flock on a lock file named after the
 // application title in the user's runtime folder, held for the life of the
@@ -27,4 +27,4 @@ class SingleInstanceLock {
   int fd_ = -1;
 };
 
-}  // namespace stationhub
+}  // namespace platform

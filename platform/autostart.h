@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-namespace stationhub {
+namespace platform {
 
 // Start with the desktop session: an XDG autostart entry ("NAME.desktop" in
-// the autostart folder) whose Exec line starts the program with an argument.
+// the autostart folder) whose Exec line starts the program with its arguments.
 class AutostartEntry {
  public:
   // An empty folder means $XDG_CONFIG_HOME/autostart (~/.config/autostart).
@@ -14,14 +15,14 @@ class AutostartEntry {
   const QString &path() const { return path_; }
 
   // Writes the entry; false when it cannot be written.
-  bool write(const QString &programPath, const QString &argument) const;
+  bool write(const QString &programPath, const QStringList &arguments) const;
   // Removes the entry when it exists; throws std::runtime_error when it cannot.
   void remove() const;
   bool exists() const;
 
-  // The Exec value for a program and one argument, quoted and escaped by the
+  // The Exec value for a program and its arguments, quoted and escaped by the
   // Desktop Entry rules so that any path starts that program.
-  static QString execLine(const QString &programPath, const QString &argument);
+  static QString execLine(const QString &programPath, const QStringList &arguments);
   static QString defaultFolder();
 
  private:
@@ -29,4 +30,4 @@ class AutostartEntry {
   QString path_;
 };
 
-}  // namespace stationhub
+}  // namespace platform

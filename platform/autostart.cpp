@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace stationhub {
+namespace platform {
 namespace {
 
 // An argument in double quotes, with ", `, $ and \ escaped by a backslash.
@@ -48,17 +48,17 @@ QString AutostartEntry::defaultFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
 }
 
-QString AutostartEntry::execLine(const QString &programPath, const QString &argument) {
+QString AutostartEntry::execLine(const QString &programPath, const QStringList &arguments) {
   QString line = quotedArgument(programPath);
-  if (!argument.isEmpty()) line += QLatin1Char(' ') + quotedArgument(argument);
+  for (const QString &argument : arguments) line += QLatin1Char(' ') + quotedArgument(argument);
   line.replace(QLatin1Char('%'), QStringLiteral("%%"));  // no field codes
   return escapedValue(line);
 }
 
-bool AutostartEntry::write(const QString &programPath, const QString &argument) const {
+bool AutostartEntry::write(const QString &programPath, const QStringList &arguments) const {
   if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
   const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + escapedValue(displayName_) +
-                       QStringLiteral("\nExec=") + execLine(programPath, argument) +
+                       QStringLiteral("\nExec=") + execLine(programPath, arguments) +
                        QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -73,4 +73,4 @@ void AutostartEntry::remove() const {
 
 bool AutostartEntry::exists() const { return QFileInfo::exists(path_); }
 
-}  // namespace stationhub
+}  // namespace platform

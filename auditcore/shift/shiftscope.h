@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Which shift a summary is reckoned for, and the filter fragments that every
+// statement of the shift summary and its detail lists shares.
+namespace auditcore {
+
+struct ShiftScope {
+  QDateTime start;
+  QDateTime end;
+  QString shiftOperator;
+  bool byOperator = false;  // GBoJiaojieACZY = "1": the shift is its operator's alone
+  int handInMode = 0;       // GIntAutoSJFS
+};
+
+// How the amount to hand over is reckoned. Modes without a reckoning of their
+// own (-1, which catches the night audit up first, and unknown values) take
+// the daily report's: after a catch-up that is the figure the reports agree with.
+enum class HandInReckoning { CheckoutSummary, DailyReport, ShiftReceipts };
+HandInReckoning ReckoningOf(int handInMode);
+
+// The fragments pasted into the shift statements; each is empty where it does
+// not apply. Text values inside are quoted.
+struct ShiftClauses {
+  QString W;   // " between <start> and <end>" in the literals of the database kind
+  QString P;   // payment operator
+  QString C;   // cashier
+  QString J;   // checkout operator, without a leading blank
+  QString R;   // check-in operator
+  QString X1;  // pre-authorisations and on-account settlements left out of payments
+  QString X2;  // pre-authorisations left out by settlement method
+  QString X3;  // pre-authorisations left out by charge payment method
+  QString U;   // pre-authorisations held, added to the lists of what stays in the drawer
+  QString V;   // the same pre-authorisations as detail rows
+};
+
+// `excludePreAuth`: the system parameter GBo_GzgsBbbtj is 1.
+ShiftClauses MakeShiftClauses(const ShiftScope &scope, bool excludePreAuth);
+
+// GBo_GzgsBbbtj as a whole number = 1; throws platform::ConvertError when the
+// stored value is no whole number (an empty one included).
+bool ReadPreAuthExclusion();
+
+// The charge lines that count: a whole quantity that is no hourly surcharge,
+// or a fractional or hourly one once settled as a half day. `alias` prefixes
+// the remark column ("a." or empty).
+QString CountedChargeCondition(const QString &alias);
+
+}  // namespace auditcore

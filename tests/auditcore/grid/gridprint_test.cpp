@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "audit_database.h"
+#include "auditcore/gridui/dbgrideh.h"
+#include "auditcore/gridui/gridprint.h"
+#include "auditcore/print/gridprintlayout.h"
+#include "auditcore/print/reportrender.h"
+#include "grid_fixture.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+
+using namespace auditcore;
+
+namespace {
+
+PrintGrid gridOf(std::initializer_list<std::pair<const char *, int>> columns, int titleLines = 1) {
+  PrintGrid grid;
+  for (const auto &[title, width] : columns) grid.columns.push_back({QString::fromUtf8(title), width});
+  grid.titleLines = titleLines;
+  return grid;
+}
+
+const PrintStamp kStamp{QDateTime(QDate(2024, 5, 2), QTime(8, 30)), QStringLiteral("张三")};
+
+std::vector<ReportBox> boxesWith(const ReportPage &page, const QString &text) {
+  std::vector<ReportBox> found;
+  for (const ReportBox &box : page.boxes) {
+    if (box.text == text) found.push_back(box);
+  }
+  return found;
+}
+
+TEST(PrintLayout, PageTextLinesSetTheHeaderHeight) {
+  struct Case {
+    const char *pageText;
+    int height;
+    const char *firstLine;
+  } cases[] = {{"", 16, "打印时间：2024-05-02 08:30:00"}, {"A\r\nB", 48, "A"}};
+  for (const Case &c : cases) {
+    const PreparedReport report = LayoutDBGrid(gridOf({{"x", 100}}), QStringLiteral("T"), QString::fromUtf8(c.pageText), {}, kStamp);
+    const ReportBox &page = report.pages[0].boxes[1];
+    EXPECT_EQ(page.rect, QRect(0, 30, kBandWidth, c.height)) << c.pageText;
+    EXPECT_TRUE(page.text.startsWith(QString::fromUtf8(c.firstLine))) << page.text.toStdString();
+    EXPECT_TRUE(page.text.endsWith(QStringLiteral("制表：张三              第1/1页")));
+  }
+}
+
+TEST(PrintLayout, TitleLevelsMergeAndFillTheHeader) {
+  PrintGrid grid = gridOf({{"单号", 60}, {"A|X", 50}, {"A|Y", 70}, {"合计", 80}}, 2);
+  grid.titleHeight = 18;
+  const PreparedReport report = LayoutDBGrid(grid, QStringLiteral("T"), {}, {}, kStamp);
+  const ReportPage &page = report.pages[0];
+  const int top = 30 + 16;
+  EXPECT_EQ(boxesWith(page, "A").at(0).rect, QRect(60, top, 120, 23));  // across both columns
+  EXPECT_EQ(boxesWith(page, "X").at(0).rect, QRect(60, top + 23, 50, 23));
+  EXPECT_EQ(boxesWith(page, "Y").at(0).rect, QRect(110, top + 23, 70, 23));
+  EXPECT_EQ(boxesWith(page, "单号").at(0).rect, QRect(0, top, 60, 46));   // one level: double height
+  EXPECT_EQ(boxesWith(page, "合计").at(0).rect, QRect(180, top, 80, 46));  // also as the last column
+  const ReportBox cell = boxesWith(page, "A").at(0);
+  EXPECT_EQ(cell.frames, FrameAll);
+  EXPECT_EQ(cell.fill, kTitleFill);
+}
+
+TEST(PrintLayout, LandscapeWhenTheColumnsAndTheLastOnceMoreExceedTheBand) {
+  struct Case {
+    int first, second;
+    bool landscape;
+  } cases[] = {{300, 300, true}, {400, 200, true}, {300, 100, false}, {348, 174, false}, {348, 175, true}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(LayoutDBGrid(gridOf({{"a", c.first}, {"b", c.second}}), {}, {}, {}, kStamp).landscape, c.landscape)
+        << c.first << "+" << c.second;
+  }
+}
+
+TEST(PrintLayout, FooterPrintsSumsCountAndEmptyFramedCells) {
+  PrintGrid grid = gridOf({{"单号", 80}, {"房号", 60}, {"金额", 80}});
+  grid.columns[0].hasFooter = true;
+  grid.columns[0].footerText = QStringLiteral("共计2条记录");
+  grid.columns[2].hasFooter = true;
+  grid.columns[2].footerText = QStringLiteral("300.50");
+  grid.columns[2].alignment = Qt::AlignRight;
+  grid.rows = {{"A1", "101", "100.50"}, {"A2", "102", "200.00"}};
+  const PreparedReport report = LayoutDBGrid(grid, QStringLiteral("T"), {}, QStringLiteral("备注"), kStamp);
+  const ReportPage &page = report.pages[0];
+  const int sumsTop = 30 + 16 + 23 + 2 * 23;
+  EXPECT_EQ(boxesWith(page, "共计2条记录").at(0).rect, QRect(0, sumsTop, 80, 23));
+  const ReportBox sum = boxesWith(page, "300.50").at(0);
+  EXPECT_EQ(sum.rect, QRect(140, sumsTop, 80, 23));
+  EXPECT_EQ(sum.alignment, Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(sum.frames, FrameLeft | FrameRight | FrameBottom);
+  int emptyFramedAtSums = 0;
+  for (const ReportBox &box : page.boxes) emptyFramedAtSums += box.rect.top() == sumsTop && box.text.isEmpty() && box.frames;
+  EXPECT_EQ(emptyFramedAtSums, 1);
+  EXPECT_EQ(boxesWith(page, "备注").at(0).rect.top(), sumsTop + 20 + 10);
+}
+
+TEST(PrintLayout, StringGridSkipsEmptyRowsAndNarrowColumns) {
+  PrintStringTable table;
+  table.columnWidths = {100, 99, 10, 120};
+  table.rowHeights = {20, 20, 20};
+  table.defaultRowHeight = 24;
+  table.cells = {{"项目", "数量", "x", "金额"}, {"", "skip", "", "me"}, {"现金", "2", "y", "100.00"}};
+  const PreparedReport report = LayoutStringGrid(table, QStringLiteral("T"), QStringLiteral("合计"), QStringLiteral("头"), QStringLiteral("尾"));
+  const ReportPage &page = report.pages[0];
+  EXPECT_TRUE(boxesWith(page, "skip").empty());
+  EXPECT_TRUE(boxesWith(page, "x").empty());
+  EXPECT_EQ(boxesWith(page, "项目").at(0).rect, QRect(0, 16 + 30, 90, 30));
+  EXPECT_EQ(boxesWith(page, "数量").at(0).rect, QRect(90, 16 + 30, 99, 30));
+  const ReportBox last = boxesWith(page, "金额").at(0);
+  EXPECT_EQ(last.rect, QRect(189, 46, 110, 30));
+  EXPECT_TRUE(last.frames & FrameRight);
+  EXPECT_TRUE(last.font.bold());
+  EXPECT_EQ(last.fill, kTitleFill);
+  EXPECT_FALSE(boxesWith(page, "现金").at(0).font.bold());
+  EXPECT_EQ(boxesWith(page, "合计").at(0).rect.width(), 299);
+
+  table.columnWidths = {100, 10};
+  const PreparedReport narrowLast = LayoutStringGrid(table, {}, QStringLiteral("合计"), {}, {});
+  EXPECT_EQ(boxesWith(narrowLast.pages[0], "合计").at(0).rect.width(), 0);
+  for (const ReportBox &box : narrowLast.pages[0].boxes) {
+    if (box.text != QStringLiteral("合计")) EXPECT_FALSE(box.frames & FrameRight) << box.text.toStdString();
+  }
+}
+
+// Rows past the first page go on to further pages instead of off the paper.
+TEST(PrintLayout, LongStringGridGoesOnToAFurtherPage) {
+  PrintStringTable table;
+  table.columnWidths = {800};
+  for (int r = 0; r < 40; ++r) {
+    table.rowHeights.push_back(24);
+    table.cells.push_back({QStringLiteral("事件%1").arg(r)});
+  }
+  const PreparedReport report = LayoutStringGrid(table, QStringLiteral("本班异常情况明细"), {}, {}, {});
+  ASSERT_EQ(report.pages.size(), 2u);
+  EXPECT_FALSE(boxesWith(report.pages[1], "事件39").empty());
+  for (const ReportPage &page : report.pages) {
+    for (const ReportBox &box : page.boxes) EXPECT_LE(box.rect.bottom(), report.usableHeight()) << box.text.toStdString();
+  }
+}
+
+TEST(PrintLayout, CountLines) {
+  EXPECT_EQ(CountLines(QString()), 1);
+  EXPECT_EQ(CountLines(QStringLiteral("a\r\nb\r\n")), 3);
+  EXPECT_EQ(CountLines(QStringLiteral("a\nb")), 1);  // only CR-LF pairs count
+}
+
+class PdfOutput final : public ReportOutput {
+ public:
+  explicit PdfOutput(QString file) : file_(std::move(file)) {}
+  void show(const PreparedReport &report) override {
+    prepared = report;
+    QString error;
+    written = WriteReportPdf(report, file_, &error);
+  }
+  PreparedReport prepared;
+  bool written = false;
+
+ private:
+  QString file_;
+};
+
+QString run(const QString &program, const QStringList &arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A configured report long enough for three pages, printed to PDF.
+TEST(PrintDBGrid, ThreePagesToPdf) {
+  AuditDatabase hotel;
+  InstallFixtureReport(hotel);
+  platform::ClockOverride clock(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
+  db::Transaction work(hotel.connection());
+  for (int i = 0; i < 95; ++i) {
+    hotel.connection().execute(QStringLiteral("insert into syb(dh, fh, zwlx, zffs, je, zfsj, czy) values('C%1', '102', '押金', '现金', 10, "
+                                              "'2024-05-02 12:00:00', 'u3')").arg(i, 3, 10, QLatin1Char('0')));
+  }
+  work.commit();
+  DBGridEh grid;
+  grid.setFooterRowCount(1);
+  GridDataSet data;
+  ShowReport(grid, kFixtureReport, data, FixturePeriod());
+  ASSERT_EQ(grid.model().totalRows(), 97);
+
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("grid.pdf"));
+  PdfOutput output(file);
+  ReportOutputOverride toPdf(output);
+  PrintDBGrid(grid, QStringLiteral("收款测试报表"), QStringLiteral("营业日期：2024-05-02"), QStringLiteral("备注：测试"), QString(), true);
+  ASSERT_TRUE(output.written);
+  ASSERT_EQ(output.prepared.pages.size(), 3u);
+  for (int p = 0; p < 3; ++p) {
+    bool numbered = false;
+    for (const ReportBox &box : output.prepared.pages[static_cast<size_t>(p)].boxes) {
+      numbered = numbered || box.text.endsWith(QStringLiteral("第%1/3页").arg(p + 1));
+    }
+    EXPECT_TRUE(numbered) << "page " << p + 1;
+  }
+  ASSERT_FALSE(boxesWith(output.prepared.pages[2], "共计97条记录").empty());
+  ASSERT_FALSE(boxesWith(output.prepared.pages[2], "备注：测试").empty());
+
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils, scripts/setup) is not installed";
+  const QString text = run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  EXPECT_EQ(text.count(QStringLiteral("收款测试报表")), 1);  // the title band, first page only
+  EXPECT_EQ(text.count(QStringLiteral("付款方式")), 3);      // the merged title level on every page
+  for (const char *expected : {"第1/3页", "第2/3页", "第3/3页", "打印时间：2024-05-03 09:00:00", "制表：tester",
+                               "营业日期：2024-05-02", "1950.50", "2,130.25", "2024-05-02 10:15", "标准间"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  }
+  if (const QString folderForLooking = qEnvironmentVariable("GRID_PRINT_PDF"); !folderForLooking.isEmpty()) {
+    QFile::remove(folderForLooking);
+    QFile::copy(file, folderForLooking);
+  }
+}
+
+// Without an output installed, printing opens the print preview on the report.
+TEST(PrintDBGrid, OpensThePreview) {
+  DBGridEh grid;
+  GridDataSet data;
+  grid.setDataSet(&data);
+  grid.model().setColumns({GridColumn{QStringLiteral("xmmc"), QStringLiteral("项目"), {}, 209},
+                           GridColumn{QStringLiteral("je"), QStringLiteral("金额"), QStringLiteral("0.00"), 80}});
+  QString caption;
+  QTimer::singleShot(0, [&caption] {
+    QWidget *preview = QApplication::activeModalWidget();
+    if (!preview) return;
+    caption = preview->windowTitle();
+    preview->resize(700, 800);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    preview->grab().save(QStringLiteral(SCREENSHOT_DIR "/print-preview.png"));
+    preview->close();
+  });
+  PrintDBGrid(grid, QStringLiteral("交班情况汇总"), QString(), QString());
+  EXPECT_TRUE(caption.startsWith(QStringLiteral("交班情况汇总"))) << caption.toStdString();
+}
+
+}  // namespace

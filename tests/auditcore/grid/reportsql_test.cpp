@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "auditcore/grid/gridformat.h"
+#include "auditcore/grid/reportsql.h"
+#include "auditcore/grid/titlelevels.h"
+#include "platform/delphi.h"
+
+using namespace auditcore;
+
+namespace {
+
+TEST(ReportText, PadNumber) {
+  struct Case {
+    int number, width;
+    const char *expected;
+  } cases[] = {{0, 2, "00"}, {7, 2, "07"}, {99, 2, "99"}, {100, 2, "100"}, {5, 0, "5"}, {42, 5, "00042"}};
+  for (const Case &c : cases) EXPECT_EQ(PadNumber(c.number, c.width), c.expected) << c.number << " " << c.width;
+}
+
+TEST(ReportText, ExtractSqlTag) {
+  struct Case {
+    const char *text, *expected;
+  } cases[] = {
+      {"[SQL:select name from fjfa where id={1}]", "select name from fjfa where id={1}"},
+      {"0.00[SQL:select a]tail]", "select a"},
+      {"[SQL:select b", "select b"},  // no closing bracket: to the end
+      {"[sql:select c]", ""},         // the tag is case-sensitive
+      {"0.00", ""},
+      {"", ""},
+      {"x[SQL:]", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ExtractSqlTag(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(ReportText, FillParamSlots) {
+  struct Case {
+    const char *statement, *params, *expected;
+  } cases[] = {
+      {"a{1}b{2}c{3}d{4}", "x||y", "axbcyd{4}"},           // empty middle value; a slot without value stays
+      {"{1}{10}{11}", "p|q", "p{10}{11}"},                   // {1} does not touch {10}
+      {"w{1}w{1}", " and x=1", "w and x=1w and x=1"},        // every occurrence
+      {"{1}|{2}", "a|", "a|{2}"},                            // a trailing separator adds no value
+      {"{1}|{2}", "|b", "|b"},                               // a leading separator gives an empty first value
+      {"{1}", "", "{1}"},                                    // nothing to fill
+      {"{1} {2}", " | ", "   "},                             // blanks are kept
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(FillParamSlots(QString::fromUtf8(c.statement), QString::fromUtf8(c.params)), QString::fromUtf8(c.expected))
+        << c.statement << " / " << c.params;
+  }
+}
+
+TEST(ReportText, ValuesGoInAsOneSqlText) {
+  struct Case {
+    const char *text, *placeholder, *value, *expected;
+  } cases[] = {
+      {"select n from t where id={1}", "{1}", "5", "select n from t where id='5'"},
+      {"select n from t where id='{1}'", "{1}", "5", "select n from t where id='5'"},
+      {"select n from t where name='{1}'", "{1}", "O'Brien", "select n from t where name='O''Brien'"},
+      {"select n from t where name={1}", "{1}", "x' or '1'='1", "select n from t where name='x'' or ''1''=''1'"},
+      {"sum(case when f='[P]' then je else 0 end)", "[P]", "现金", "sum(case when f='现金' then je else 0 end)"},
+      {"no slot", "{1}", "v", "no slot"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ReplaceQuoted(QString::fromUtf8(c.text), QString::fromUtf8(c.placeholder), QString::fromUtf8(c.value)),
+              QString::fromUtf8(c.expected))
+        << c.text;
+  }
+}
+
+TEST(ReportText, DisplayFormats) {
+  const QDateTime when(QDate(2024, 5, 2), QTime(9, 5, 7));
+  struct Case {
+    QVariant value;
+    db::ColumnKind kind;
+    const char *format, *expected;
+  } cases[] = {
+      {1234.5, db::ColumnKind::Money, "0.00", "1234.50"},
+      {1234567.891, db::ColumnKind::Float, "#,##0.00", "1,234,567.89"},
+      {-0.004, db::ColumnKind::Float, "0.00", "0.00"},  // no "-0.00"
+      {-12.345, db::ColumnKind::Money, "0.00", "-12.35"},
+      {2.5, db::ColumnKind::Float, "0", "3"},
+      {0.5, db::ColumnKind::Float, "#.##", ".5"},
+      {3.1, db::ColumnKind::Float, "0.0#", "3.1"},
+      {3.126, db::ColumnKind::Float, "0.0#", "3.13"},
+      {7, db::ColumnKind::Integer, "共计#条记录", "共计7条记录"},
+      {7, db::ColumnKind::Integer, "000", "007"},
+      {12.5, db::ColumnKind::Money, "¥0.00元", "¥12.50元"},
+      {-5, db::ColumnKind::Float, "0.00;(0.00)", "(5.00)"},
+      {0, db::ColumnKind::Float, "0.00;-0.00;无", "无"},
+      {12.5, db::ColumnKind::Float, "'#'0", "#13"},  // quoted text is literal
+      {12.5, db::ColumnKind::Float, "", "12.5"},
+      {when, db::ColumnKind::DateTime, "yyyy-mm-dd hh:nn", "2024-05-02 09:05"},
+      {when, db::ColumnKind::DateTime, "", "2024-05-02 09:05:07"},
+      {QStringLiteral("0.00"), db::ColumnKind::Text, "0.0", "0.00"},  // text ignores number formats
+      {QVariant(), db::ColumnKind::Money, "0.00", ""},                 // NULL shows nothing
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(FormatFieldText(db::Field(c.value), c.kind, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
+        << c.format << " " << c.value.toString().toStdString();
+  }
+  // A '#' in a sum footer is a digit place, not a count placeholder.
+  EXPECT_EQ(FormatFooterFigure(1180.25, QStringLiteral("#,##0.00")), "1,180.25");
+  EXPECT_EQ(FormatFooterFigure(3, QStringLiteral("共计#条记录")), "共计3条记录");
+}
+
+std::vector<QStringList> titles(std::initializer_list<const char *> list, int levels) {
+  std::vector<QStringList> out;
+  for (const char *t : list) out.push_back(SplitTitle(QString::fromUtf8(t), levels));
+  return out;
+}
+
+QString describe(const std::vector<TitleCell> &cells) {
+  QStringList parts;
+  for (const TitleCell &c : cells) {
+    parts << QStringLiteral("%1@%2,%3 %4x%5").arg(c.text).arg(c.level).arg(c.column).arg(c.columnSpan).arg(c.levelSpan);
+  }
+  return parts.join(QStringLiteral("; "));
+}
+
+TEST(TitleLevels, EqualNeighboursMergeAndLoneTitlesReachDown) {
+  struct Case {
+    std::vector<QStringList> levels;
+    int count;
+    const char *expected;
+  } cases[] = {
+      {titles({"A|X", "A|Y"}, 2), 2, "A@0,0 2x1; X@1,0 1x1; Y@1,1 1x1"},
+      {titles({"单号", "A|X", "A|Y", "合计"}, 2), 2, "单号@0,0 1x2; A@0,1 2x1; 合计@0,3 1x2; X@1,1 1x1; Y@1,2 1x1"},
+      {titles({"A|X", "B|X"}, 2), 2, "A@0,0 1x1; B@0,1 1x1; X@1,0 1x1; X@1,1 1x1"},  // the last level never merges
+      {titles({"A|X", "A|Y", "C|Z", "A|W"}, 2), 2, "A@0,0 2x1; C@0,2 1x1; A@0,3 1x1; X@1,0 1x1; Y@1,1 1x1; Z@1,2 1x1; W@1,3 1x1"},
+      {titles({"A|X", "B"}, 1), 1, "A@0,0 1x1; B@0,1 1x1"},  // one level: first parts only
+      {titles({"甲|乙|丙", "甲|乙|丁"}, 3), 3, "甲@0,0 2x1; 乙@1,0 2x1; 丙@2,0 1x1; 丁@2,1 1x1"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(describe(MergeTitleLevels(c.levels, c.count)), QString::fromUtf8(c.expected));
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "audit_database.h"
+#include "auditcore/grid/reportsql.h"
+#include "auditcore/grid/showreport.h"
+#include "auditcore/publicsys.h"
+#include "grid_fixture.h"
+#include "platform/prompter.h"
+
+using namespace auditcore;
+
+namespace {
+
+QStringList row(const GridModel &grid, int r) {
+  QStringList cells;
+  for (int c = 0; c < grid.columnCount(); ++c) cells << grid.cellText(r, c);
+  return cells;
+}
+
+QStringList footers(const GridModel &grid) {
+  QStringList cells;
+  for (int c = 0; c < grid.columnCount(); ++c) cells << grid.footerText(c);
+  return cells;
+}
+
+template <typename F>
+QStringList columnsOf(const GridModel &grid, F get) {
+  QStringList out;
+  for (const GridColumn &column : grid.columns()) out << get(column);
+  return out;
+}
+
+class FixtureReport : public ::testing::TestWithParam<int> {};
+
+// Every column kind, cell by cell, footers included, on both database kinds.
+TEST_P(FixtureReport, ShowsEveryColumnKindCellByCell) {
+  AuditDatabase hotel(GetParam());
+  InstallFixtureReport(hotel);
+  platform::ScriptedPrompter prompts;
+  platform::PrompterOverride useScripted(prompts);
+  GridModel grid;
+  GridDataSet data;
+  grid.setDataSet(&data);
+
+  ShowReport(grid, kFixtureReport, data, FixturePeriod());
+
+  EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(data.active());
+  EXPECT_EQ(grid.tag(), kBuiltColumnsTag);
+  EXPECT_EQ(grid.titleLines(), 2);
+  EXPECT_EQ(columnsOf(grid, [](const GridColumn &c) { return c.fieldName; }),
+            QStringList({"dh", "fh", "bs", "VK_Field_Tmp00", "VK_Field_Tmp01", "zje", "zfsj"}));
+  EXPECT_EQ(columnsOf(grid, [](const GridColumn &c) { return c.title; }),
+            QStringList({"单号", "房间|房类", "笔数", "付款方式|现金", "付款方式|银行卡", "合计", "最后收款"}));
+  EXPECT_EQ(columnsOf(grid, [](const GridColumn &c) { return QString::number(c.width); }),
+            QStringList({"60", "80", "20", "70", "70", "80", "110"}));
+  EXPECT_TRUE(grid.column(0).titleButton);
+  EXPECT_EQ(grid.columnAlignment(1), Qt::AlignLeft);  // lookup columns stay left
+  EXPECT_EQ(grid.columnAlignment(5), Qt::AlignRight);
+
+  ASSERT_EQ(grid.totalRows(), 2);
+  EXPECT_EQ(row(grid, 0), QStringList({"A001", "标准间", "2", "1000.50", "-20.25", "980.25", "2024-05-02 10:15"}));
+  EXPECT_EQ(row(grid, 1), QStringList({"A002", "豪华间", "1", "0.00", "200.00", "200.00", "2024-05-02 09:30"}));
+  EXPECT_EQ(footers(grid), QStringList({"共计2条记录", "", "3", "1000.50", "179.75", "1,180.25", ""}));
+  EXPECT_EQ(LookupFields(), QStringList({"fh"}));
+  EXPECT_EQ(LookupTemplates(), QStringList({"select 类别 from 房间信息 where 房号={1}"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DatabaseKinds, FixtureReport, ::testing::Values(1, 0),
+                         [](const auto &info) { return info.param == 1 ? "sqlserver" : "access"; });
+
+struct Prepared {
+  AuditDatabase hotel;
+  platform::ScriptedPrompter prompts;
+  platform::PrompterOverride useScripted{prompts};
+  GridModel grid;
+  GridDataSet data;
+  Prepared() {
+    InstallFixtureReport(hotel);
+    grid.setDataSet(&data);
+  }
+};
+
+TEST(ShowReport, NullParamsBuildTheColumnsOnly) {
+  for (const char *params : {"NULL", "null", "Null"}) {
+    Prepared p;
+    ShowReport(p.grid, kFixtureReport, p.data, QString::fromLatin1(params));
+    EXPECT_EQ(p.grid.columnCount(), 7) << params;
+    EXPECT_FALSE(p.data.active());
+    EXPECT_FALSE(p.grid.sumListActive());
+    EXPECT_TRUE(p.prompts.texts().isEmpty());
+  }
+}
+
+TEST(ShowReport, MissingReportOrFailingStatementIsToldByName) {
+  Prepared p;
+  p.grid.addColumn(GridColumn{QStringLiteral("keep")});
+  ShowReport(p.grid, QStringLiteral("没有的报表"), p.data, QString());
+  EXPECT_EQ(p.prompts.texts(), QStringList({"找不到该报表配置文件：没有的报表"}));
+  EXPECT_EQ(p.grid.columnCount(), 1);  // untouched
+  EXPECT_NE(p.grid.tag(), kBuiltColumnsTag);
+
+  // A quote in a filter breaks the statement: a message naming the report, not an empty grid.
+  p.prompts.clear();
+  p.grid.clearColumns();
+  ShowReport(p.grid, kFixtureReport, p.data, QStringLiteral(" and dh like '%O'Neil%'"));
+  ASSERT_EQ(p.prompts.texts().size(), 1);
+  EXPECT_TRUE(p.prompts.texts().first().startsWith(QStringLiteral("报表“收款测试报表”的查询语句执行失败"))) << p.prompts.texts().first().toStdString();
+  EXPECT_FALSE(p.data.active());
+}
+
+TEST(ShowReport, BuildsColumnsOnceAndRequeriesAfterwards) {
+  Prepared p;
+  ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod());
+  // A payment method that appears after the first build is filled into the
+  // statement as a further field, but the built grid gets no column for it.
+  p.hotel.connection().execute(QStringLiteral("insert into fkfs(name) values('支付宝')"));
+  ShowReport(p.grid, kFixtureReport, p.data, QStringLiteral(" and dh='A002'"));
+  EXPECT_EQ(p.grid.columnCount(), 7);
+  EXPECT_GE(p.data.result().columnIndex(QStringLiteral("VK_Field_Tmp02")), 0);
+  ASSERT_EQ(p.grid.totalRows(), 1);
+  EXPECT_EQ(p.grid.cellText(0, 0), "A002");
+  EXPECT_EQ(p.grid.footerText(0), "共计1条记录");
+}
+
+TEST(ShowReport, CountFooterOnlyOnTheFirstColumnWithoutSum) {
+  Prepared p;
+  p.hotel.connection().execute(QStringLiteral("update ReportField set HJFlag=1 where field='dh'"));
+  ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod());
+  EXPECT_EQ(p.grid.column(0).footerKind, FooterKind::Sum);
+  EXPECT_EQ(p.grid.column(1).footerKind, FooterKind::Count);  // the lookup column is next without a sum
+  p.hotel.connection().execute(QStringLiteral("update ReportField set HJFlag=1"));
+  GridModel fresh;
+  ShowReport(fresh, kFixtureReport, p.data, FixturePeriod());
+  for (const GridColumn &column : fresh.columns()) EXPECT_EQ(column.footerKind, FooterKind::Sum) << column.fieldName.toStdString();
+}
+
+TEST(Lookups, DesdecryWordsAndQuotesInValues) {
+  Prepared p;
+  p.hotel.connection().execute(QStringLiteral("insert into 房间信息(房号, 类别) values('1''0', '引号房')"));
+  p.hotel.connection().execute(QStringLiteral("update syb set fh='1''0' where dh='A002'"));
+  ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod());
+  EXPECT_EQ(p.grid.cellText(1, 1), "引号房");  // the value goes in as one quoted text
+
+  LookupTemplates()[0] = QStringLiteral("desdecry");
+  EXPECT_EQ(p.grid.cellText(0, 1), "");
+  LookupTemplates()[0] = QStringLiteral("DESDECRY:select 类别 from 房间信息 where 房号={1}");
+  EXPECT_EQ(p.grid.cellText(0, 1), "标准间");
+  LookupTemplates()[0] = QStringLiteral("select nothing from nowhere where x={1}");
+  EXPECT_EQ(p.grid.cellText(0, 1), "");  // a failing lookup shows nothing, without a message
+  EXPECT_TRUE(p.prompts.texts().isEmpty());
+}
+
+TEST(Lookups, ListsDescribeTheGridBuiltLast) {
+  Prepared p;
+  ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod());
+  // A second grid over a report without lookups empties the lists; the first
+  // grid's reopened query then shows its stored values.
+  GridModel second;
+  GridDataSet secondData;
+  second.setDataSet(&secondData);
+  ShowReport(second, QStringLiteral("当班收银明细"), secondData, QStringLiteral(" and 1=1"));
+  EXPECT_TRUE(LookupFields().isEmpty());
+  ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod());
+  EXPECT_EQ(p.grid.cellText(0, 1), "101");
+}
+
+TEST(CrossTab, DefinitionAndStatementNumberTheValuesAlike) {
+  Prepared p;
+  db::Connection &c = p.hotel.connection();
+  // Two cross-tab rows whose order by name differs from their row order.
+  const QString id = QString::number(p.hotel.count(QStringLiteral("select id from ReportList where title='收款测试报表'")));
+  c.execute(QStringLiteral("update ReportCS set CsValue='[B付款]', sort=2"));
+  c.execute(QStringLiteral("update ReportList set ssql=replace(ssql, '[付款方式]', '[B付款][A类型]')"));
+  c.execute(QStringLiteral("update ReportCS set CsSql='sum(case when zffs=''[B付款]'' then je else 0 end)'"));
+  c.execute(QStringLiteral("update ReportField set field='[交叉表列[B付款]]', title='付款|[交叉表列]' where field='[交叉表列]'"));
+  c.execute(QStringLiteral("insert into ReportCS(ReportID, CSLX, CsList, CsValue, CsSql, sort) values(") + id +
+            QStringLiteral(", '交叉表', '[SQL:select distinct zwlx from syb order by zwlx]', '[A类型]', "
+                           "'sum(case when zwlx=''[A类型]'' then je else 0 end)', 1)"));
+  c.execute(QStringLiteral("insert into ReportField(ReportID, SortID, field, title, FieldFormat, Width, HJFlag) values(") + id +
+            QStringLiteral(", 7, '[交叉表列[A类型]]', '类型|[交叉表列]', '0.00', 60, 1)"));
+  ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod());
+  ASSERT_TRUE(p.prompts.texts().isEmpty()) << p.prompts.texts().join(QLatin1Char('\n')).toStdString();
+  // Types come first (sort 1): 押金 00, 结账退款 01; methods next: 现金 02, 银行卡 03.
+  const int deposit = p.grid.columnOf(QStringLiteral("VK_Field_Tmp00"));
+  const int card = p.grid.columnOf(QStringLiteral("VK_Field_Tmp03"));
+  ASSERT_GE(deposit, 0);
+  ASSERT_GE(card, 0);
+  EXPECT_EQ(p.grid.column(deposit).title, "类型|押金");
+  EXPECT_EQ(p.grid.column(card).title, "付款|银行卡");
+  EXPECT_EQ(p.grid.cellText(0, deposit), "1000.50");
+  EXPECT_EQ(p.grid.cellText(0, card), "-20.25");
+  EXPECT_EQ(p.grid.footerText(card), "179.75");
+}
+
+TEST(CrossTab, HundredAndFirstColumnSortsByName) {
+  Prepared p;
+  db::Connection &c = p.hotel.connection();
+  for (int i = 0; i < 101; ++i) c.execute(QStringLiteral("insert into spfl(name) values('%1')").arg(PadNumber(i, 3)));
+  c.execute(QStringLiteral("update ReportCS set CsList='[SQL:select name from spfl order by name]'"));
+  const QString sql = BuildCrossTabColumns(static_cast<int>(p.hotel.count(QStringLiteral("select id from ReportList where title='收款测试报表'"))));
+  db::ResultSet columns = c.select(sql);
+  QStringList fields;
+  for (int r = 0; r < columns.rowCount(); ++r) fields << columns.field(r, QStringLiteral("field")).asString();
+  const qsizetype at10 = fields.indexOf(QStringLiteral("VK_Field_Tmp10"));
+  ASSERT_GE(at10, 0);
+  EXPECT_EQ(fields.at(at10 + 1), "VK_Field_Tmp100");
+  EXPECT_EQ(fields.at(at10 + 2), "VK_Field_Tmp11");
+  EXPECT_EQ(fields.size(), 6 + 101 - 1);
+}
+
+// Every report the windows open by name is installed and runs with the
+// parameters the windows pass (blank filters).
+TEST(InstalledReports, OpenWithTheWindowsParameters) {
+  AuditDatabase hotel;
+  platform::ScriptedPrompter prompts;
+  platform::PrompterOverride useScripted(prompts);
+  const QString w = SqlBetween(QDateTime(QDate(2024, 5, 2), QTime(7, 0)), QDateTime(QDate(2024, 5, 2), QTime(15, 0)));
+  const QString start = SqlDateTime(QDateTime(QDate(2024, 5, 2), QTime(7, 0)));
+  const QString end = SqlDateTime(QDateTime(QDate(2024, 5, 2), QTime(15, 0)));
+  const QString x1 = QStringLiteral(" and zffs not in('预授权') and zwlx not in('挂账结算')");
+  const QString v = QStringLiteral(" union all select dh,fh,zfsj,czy,zfh,zwlx,zwlx,zfsj,czy,zffs,je from syb where zffs in('预授权') "
+                                   "and dh in(select dh from rzxx where dh<>'Z00001' and zt in(0,1)) ");
+  const std::pair<QString, QString> calls[] = {
+      {"当日开房报表", " and b.ldate " + w + "| | | | | | | |"},
+      {"当日续住报表", " and a.RZRQ_0 " + w + "| | | |"},
+      {"当日撤单报表", " and b.lddate " + w + "| | | |"},
+      {"当班收银明细", " and zfsj " + w + "| | | | | |"},
+      {"营业日报表-交班0", w + "|='张三' or 1=1|" + start + "|" + end + "|" + x1 + "|"},
+      {"营业日报表-交班1", w + "| and tkfs not in('预授权') and fkfs not in('预授权')|" + x1 + "|"},
+      {"营业日报表-交班2", w + "|='张三'|" + x1 + "|"},
+      {"营业日报表-未交0", " and b.zfsj " + w},
+      {"营业日报表-未交1", " and b.zfsj " + w + "|" + v + "|"},
+      {"营业日报表-未交2", " and rzczy='张三'|"},
+      {"营业汇总报表", "| | | and RZRQ_0 " + w + "|"},
+  };
+  for (const auto &[title, params] : calls) {
+    GridModel grid;
+    GridDataSet data;
+    grid.setDataSet(&data);
+    ShowReport(grid, title, data, params);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << title.toStdString() << ": " << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(data.active()) << title.toStdString();
+    EXPECT_GT(grid.columnCount(), 0) << title.toStdString();
+    for (const GridColumn &column : grid.columns()) {
+      EXPECT_GE(data.result().columnIndex(column.fieldName), 0) << title.toStdString() << " " << column.fieldName.toStdString();
+    }
+    prompts.clear();
+  }
+}
+
+}  // namespace

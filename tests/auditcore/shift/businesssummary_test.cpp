@@ -1,0 +1,113 @@
+// The business summary of the fixture shift, figure by figure, worked out by
+// hand from shift_day.sql (6 rooms; 张三 the operator in brackets).
+
+#include <gtest/gtest.h>
+
+#include "auditcore/shift/businesssummary.h"
+#include "auditcore/shift/shiftfigures.h"
+#include "db/core/error.h"
+#include "shift_hotel.h"
+
+namespace {
+
+using platform::Money;
+
+class BusinessSummaryTest : public ::testing::Test {
+ protected:
+  auditcore::BusinessSummary summary(const QString &operatorName = QStringLiteral("张三")) {
+    return auditcore::ShowBusinessSummary(shiftStart(), shiftEnd(), operatorName);
+  }
+  ShiftHotel hotel;
+};
+
+TEST_F(BusinessSummaryTest, EveryLineOfTheShift) {
+  const auditcore::BusinessSummary s = summary();
+  EXPECT_EQ(s.reportParams, QStringLiteral("| | | and RZRQ_0  between '2024-05-02 08:00:00' and '2024-05-02 16:00:00'|"));
+  // Opened D002; vacated D001 and D003; D003's settled half day is an
+  // extension; D005's cancellation counts -1; 0.5 nights over 6 rooms.
+  EXPECT_EQ(s.labkFTF, QStringLiteral("开房：1间，退房：2间，续住：0.5间，撤消：-1.0间，入住率：8.33，退房率：33.33%     "
+                                      "房租：273.50，房间消费：44.00，天数：0.5"));
+  EXPECT_EQ(s.labCW0, QStringLiteral("房租：273.50(已结:17.50,未结:256.00)\r\n    餐费：122.00(44.00)    (其中非住客账78.00)"));
+  EXPECT_EQ(s.labCW1, QStringLiteral("会员充值：1000.00(0.00)   挂账结算：600.00(600.00)   财务合计：1995.50"));
+  EXPECT_EQ(s.labZF, QStringLiteral("现金：1150.00(150.00)  银行卡：628.00(600.00)  预授权：800.00(800.00)     "
+                                    "收款合计：2578.00(1550.00)，其中押金：800.00(800.00)"));
+  EXPECT_EQ(s.labZF1, QStringLiteral("现金收款：1350.00，现金退款：200.00，相抵后：1150.00     所有收款：2778.00，"
+                                     "所有退款：200.00，相抵后：2578.00"));
+  EXPECT_EQ(s.labGD, QStringLiteral("挂单数：1     押金：200.00     房租：150.00     消费：30.00     挂单金额：100.00     "
+                                    "应退金额：100.00"));
+  // 张三 left no bill open: a balance of exactly 0 is shown as due.
+  EXPECT_EQ(s.labGD1, QStringLiteral("（挂单：0     押金：0.00     房租：0.00     消费：0.00     挂单金额：0.00     "
+                                     "应收金额：0.00）"));
+  EXPECT_EQ(s.labFT, QStringLiteral("空房间：1，入住房：2，打扫中：2，修理中：1，预留房：0     总计：6，住客率：33.33%"));
+}
+
+TEST_F(BusinessSummaryTest, AllOperatorsHaveNoBracketedShare) {
+  const auditcore::BusinessSummary s = summary(QStringLiteral("--"));
+  EXPECT_EQ(s.labZF, QStringLiteral("现金：1150.00(0.00)  银行卡：628.00(0.00)  预授权：800.00(0.00)     "
+                                    "收款合计：2578.00(0.00)，其中押金：800.00(0.00)"));
+  EXPECT_EQ(s.labCW1, QStringLiteral("会员充值：1000.00(0.00)   挂账结算：600.00(0.00)   财务合计：1995.50"));
+}
+
+TEST_F(BusinessSummaryTest, WithoutRoomsTheRatesAreOverOne) {
+  hotel.exec(QStringLiteral("delete from 房间信息"));
+  const auditcore::BusinessSummary s = summary();
+  EXPECT_TRUE(s.labkFTF.contains(QStringLiteral("入住率：50.00，退房率：200.00%"))) << s.labkFTF.toStdString();
+  EXPECT_TRUE(s.labFT.endsWith(QStringLiteral("总计：1，住客率：0.00%"))) << s.labFT.toStdString();
+}
+
+TEST_F(BusinessSummaryTest, RoomRentLinesGetTheirFirstStay) {
+  hotel.exec(QStringLiteral("update zwb set dh_0='D999', fh_0='9999' where id=6"));
+  summary();
+  EXPECT_EQ(hotel.rows(QStringLiteral("select dh_0, fh_0 from zwb where xmlb='房租' and id in (1, 6)")),
+            (QStringList{"D001|8101", "D003|8201"}));
+}
+
+TEST_F(BusinessSummaryTest, AFailingRepairLeavesEverythingUnread) {
+  hotel.exec(QStringLiteral("drop table rzmx"));
+  EXPECT_THROW(summary(), db::Error);
+}
+
+TEST_F(BusinessSummaryTest, SettlementRemarks) {
+  EXPECT_EQ(auditcore::ShowSettlementRemarks(shiftStart(), shiftEnd()),
+            QStringLiteral("*备注说明*：押金-预授权:800.00  挂账结算-银行卡:600.00"));
+  EXPECT_EQ(auditcore::ShowSettlementRemarks(at("2024-05-03 08:00:00"), at("2024-05-03 16:00:00")), QString());
+}
+
+TEST_F(BusinessSummaryTest, SingleFigures) {
+  summary();  // gives the room-rent lines their first stay, which the extension count needs
+  const QDateTime s = shiftStart();
+  const QDateTime e = shiftEnd();
+  struct Case {
+    const char *name;
+    Money value;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"opened", auditcore::GetShiftStat(0, 0, s, e), "1"},
+      {"vacated", auditcore::GetShiftStat(1, 0, s, e), "2"},
+      {"extended", auditcore::GetShiftStat(3, 0, s, e), "0.5"},
+      {"cancelled", auditcore::GetShiftStat(4, 0, s, e), "-1"},
+      {"rent", auditcore::GetShiftStat(0, 1, s, e), "273.5"},
+      {"consumption", auditcore::GetShiftStat(0, 2, s, e), "44"},
+      {"unused pair", auditcore::GetShiftStat(2, 0, s, e), "0"},
+      {"rent paid", auditcore::GetRoomRentSettled(1, s, e), "17.5"},
+      {"rent open", auditcore::GetRoomRentSettled(0, s, e), "256"},
+      {"rent other", auditcore::GetRoomRentSettled(2, s, e), "256"},
+      {"rooms", auditcore::GetRoomCount(QString()), "6"},
+      {"occupied", auditcore::GetRoomCount(QStringLiteral("入住房")), "2"},
+      {"quoted status", auditcore::GetRoomCount(QStringLiteral("x'y")), "0"},
+      {"rent item", auditcore::GetOperatorItemAmount(QStringLiteral("房租"), QStringLiteral("张三"), s, e), "0"},
+      {"house 张三", auditcore::GetOperatorItemAmount(QStringLiteral("非住客账"), QStringLiteral("张三"), s, e), "50"},
+      {"house 李四", auditcore::GetOperatorItemAmount(QStringLiteral("非住客账"), QStringLiteral("李四"), s, e), "28"},
+      {"top-up", auditcore::GetOperatorItemAmount(QStringLiteral("会员充值"), QStringLiteral("李四"), s, e), "1000"},
+      {"settlement", auditcore::GetOperatorItemAmount(QStringLiteral("挂账结算"), QStringLiteral("张三"), s, e), "600"},
+      {"meals", auditcore::GetOperatorItemAmount(QStringLiteral("餐费"), QStringLiteral("张三"), s, e), "44"},
+      {"deposits", auditcore::GetOperatorPaymentAmount(QStringLiteral("押金"), QStringLiteral("张三"), s, e), "800"},
+      {"cash", auditcore::GetOperatorPaymentAmount(QStringLiteral("现金"), QStringLiteral("张三"), s, e), "150"},
+      {"card", auditcore::GetOperatorPaymentAmount(QStringLiteral("银行卡"), QStringLiteral("李四"), s, e), "28"},
+      {"quoted operator", auditcore::GetOperatorPaymentAmount(QStringLiteral("现金"), QStringLiteral("O'Neil"), s, e), "0"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.value.toString(), QLatin1String(c.expected)) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The reconciliation window's work below its widgets, over the generated
+// hotel: business days 2024-05-01 to 2024-05-04 not yet audited, night-audit
+// time 03:00, the clock at 2024-05-05 10:00.
+
+#include <gtest/gtest.h>
+
+#include "auditcore/datamodule.h"
+#include "auditcore/reportschema.h"
+#include "auditcore/sysinfo.h"
+#include "auditlib/auditlib.h"
+#include "auditlib/connect.h"
+#include "auditlib/reconciliation.h"
+#include "auditlib_hotel.h"
+
+namespace {
+
+using auditlib::DetailGrid;
+
+// The library's data module, connected to the hotel as an export's frame
+// connects it.
+class Connected {
+ public:
+  explicit Connected(AuditLibHotel &) {
+    if (!auditlib::ConnectAuditDb(1)) throw std::runtime_error("no connection");
+    auditcore::UpgradeReportSchema();
+  }
+
+ private:
+  auditcore::DataModuleScope module_;
+};
+
+qint64 reportRows(AuditLibHotel &hotel, const QString &day) {
+  return hotel.count(QStringLiteral("select count(*) from Rep_KF_YY where idate='%1'").arg(day)) +
+         hotel.count(QStringLiteral("select count(*) from Rep_KF_YYSR where idate='%1'").arg(day));
+}
+
+TEST(RepairLedgerLinks, DropsLinksToGoneRowsAndGivesStrayChargesARoomOfTheirBill) {
+  AuditLibHotel hotel;
+  Connected connected(hotel);
+  const QString bill = auditcore::dm->connection()->select(QStringLiteral("select min(dh) from rzmx")).field(0, 0).asString();
+  const QString room =
+      auditcore::dm->connection()->select(QStringLiteral("select min(fh) from rzmx where dh='%1'").arg(bill)).field(0, 0).asString();
+  hotel.exec(QStringLiteral("insert into zwsyb (dh, zwid, syid, lx, fx) values ('%1', 999999, 0, 0, 0)").arg(bill));
+  hotel.exec(QStringLiteral("insert into zwsyb (dh, zwid, syid, lx, fx) values ('%1', 0, 999999, 0, 0)").arg(bill));
+  hotel.exec(QStringLiteral("insert into zwsyb (dh, zwid, syid, lx, fx) values ('%1', 0, 0, 0, 0)").arg(bill));
+  hotel.exec(QStringLiteral("insert into zwb (dh, fh, xmlx, xmdm, je) values ('%1', 'GONE', '消费', 'XF', 10)").arg(bill));
+  hotel.exec(QStringLiteral("insert into zwb (dh, fh, xmlx, xmdm, je) values ('%1', 'GONE', '押金', 'YJ', 10)").arg(bill));
+
+  auditlib::RepairLedgerLinks();
+
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where zwid=999999 or syid=999999")), 0);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where zwid=0 and syid=0")), 1) << "links to nothing stay";
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwb where xmdm='XF' and fh='%1' and dh='%2'").arg(room, bill)), 1);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwb where xmdm='YJ' and fh='GONE'")), 1) << "deposits keep theirs";
+}
+
+TEST(CatchUpShiftDays, RebuildsTheChangedDaysOfTheShiftInOneGo) {
+  AuditLibHotel hotel;
+  ASSERT_EQ(DayRoomCheck(1, "2024-05-01", "甲"), 0);  // closed and unchanged: skipped
+  const qint64 firstDay = reportRows(hotel, QStringLiteral("2024-05-01"));
+  Connected connected(hotel);
+  auditcore::SysInfo.AuditTime.clear();  // as a process whose first call this is
+  // A shift ending later in the day than it began also tests the day after its end.
+  const QStringList rebuilt = auditlib::CatchUpShiftDays(at("2024-05-01 08:00:00"), at("2024-05-02 09:00:00"));
+  EXPECT_EQ(rebuilt, (QStringList{"2024-05-02", "2024-05-03"}));
+  EXPECT_EQ(reportRows(hotel, QStringLiteral("2024-05-01")), firstDay);
+  EXPECT_GT(reportRows(hotel, QStringLiteral("2024-05-02")), 0);
+  EXPECT_GT(reportRows(hotel, QStringLiteral("2024-05-03")), 0);
+  EXPECT_EQ(reportRows(hotel, QStringLiteral("2024-05-04")), 0);
+  EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "2024-05-02");
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from syslog where cz='夜审'")), 1);
+  // Once rebuilt, a day whose reports match its charges is left alone.
+  EXPECT_FALSE(auditlib::CatchUpShiftDays(at("2024-05-01 08:00:00"), at("2024-05-02 09:00:00")).contains("2024-05-02"));
+  // A shift that ends before it starts tests nothing.
+  EXPECT_EQ(auditlib::CatchUpShiftDays(at("2024-05-04 08:00:00"), at("2024-05-02 09:00:00")), QStringList{});
+}
+
+TEST(CatchUpShiftDays, AFailureKeepsNoDay) {
+  AuditLibHotel hotel;
+  Connected connected(hotel);
+  hotel.exec(QStringLiteral("drop table Rep_KF_YYSR"));  // the third step of every day fails
+  EXPECT_THROW(auditlib::CatchUpShiftDays(at("2024-05-01 08:00:00"), at("2024-05-02 07:00:00")), std::exception);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from Rep_KF_YY")), 0);
+}
+
+TEST(ShiftDetailReports, EachHandInModeHasItsReports) {
+  AuditLibHotel hotel;
+  Connected connected(hotel);
+  auditcore::ShiftScope scope{at("2024-05-02 08:00:00"), at("2024-05-02 16:00:00"), QStringLiteral("O'Neil"), false, 0};
+  const QString w = QStringLiteral(" between '2024-05-02 08:00:00' and '2024-05-02 16:00:00'");
+  struct Case {
+    int mode;
+    bool byOperator;
+    bool excludePreAuth;
+    std::vector<std::pair<QString, QString>> hand;  // the two hand-in reports: title, params
+  } const cases[] = {
+      {0, false, false,
+       {{"营业日报表-交班0", w + "|='O''Neil' or 1=1| '2024-05-02 08:00:00'| '2024-05-02 16:00:00'||"},
+        {"营业日报表-未交0", " and b.zfsj " + w}}},
+      {0, true, true,
+       {{"营业日报表-交班0", w + "|='O''Neil'| '2024-05-02 08:00:00'| '2024-05-02 16:00:00'| and zffs not in('预授权') and "
+                                 "zwlx not in('挂账结算')|"},
+        {"营业日报表-未交0", " and b.zfsj " + w}}},
+      {1, false, true,
+       {{"营业日报表-交班1", w + "| and tkfs not in('预授权') and fkfs not in('预授权')| and zffs not in('预授权') and zwlx not "
+                                 "in('挂账结算')|"},
+        {"营业日报表-未交1",
+         " and b.zfsj " + w +
+             "| union all select dh,fh,zfsj,czy,zfh,zwlx,zwlx,zfsj,czy,zffs,je from syb where zffs in('预授权') and dh "
+             "in(select dh from rzxx where dh<>'Z00001' and zt in(0,1)) |"}}},
+      {2, true, false, {{"营业日报表-交班2", w + "|='O''Neil'||"}, {"营业日报表-未交2", " and rzczy='O''Neil'|"}}},
+      {-1, true, true, {}},
+  };
+  for (const Case &c : cases) {
+    scope.handInMode = c.mode;
+    scope.byOperator = c.byOperator;
+    const auto reports = auditlib::ShiftDetailReports(scope, auditcore::MakeShiftClauses(scope, c.excludePreAuth));
+    ASSERT_EQ(reports.size(), 1 + c.hand.size()) << c.mode;
+    EXPECT_EQ(reports[0].grid, DetailGrid::Payments);
+    EXPECT_EQ(reports[0].title, "当班收银明细");
+    EXPECT_EQ(reports[0].params, " and zfsj " + w + "| | | | | |");
+    for (size_t i = 0; i < c.hand.size(); ++i) {
+      EXPECT_EQ(reports[1 + i].grid, i == 0 ? DetailGrid::HandIn : DetailGrid::NotHandedIn);
+      EXPECT_EQ(reports[1 + i].title, c.hand[i].first) << c.mode;
+      EXPECT_EQ(reports[1 + i].params, c.hand[i].second) << c.mode;
+    }
+  }
+}
+
+TEST(ShiftAbnormalEvents, RefundsOfCancelledCheckInsWithTheirLogRemark) {
+  AuditLibHotel hotel;
+  Connected connected(hotel);
+  hotel.exec(QStringLiteral("insert into syb (dh, zwlx, zffs, je, zfsj, czy) values ('K9001', '撤单退款', '现金', -200, "
+                            "'2024-05-02 09:15:30', '甲')"));
+  hotel.exec(QStringLiteral("insert into syb (dh, zwlx, zffs, je, zfsj, czy) values ('K9002', '撤单退款', '现金', -80.5, "
+                            "'2024-05-02 11:00:00', '乙')"));
+  hotel.exec(QStringLiteral("insert into syb (dh, zwlx, zffs, je, zfsj, czy) values ('K9003', '撤单退款', '现金', -1, "
+                            "'2024-05-03 11:00:00', '乙')"));  // outside the shift
+  hotel.exec(QStringLiteral("insert into syslog (czy, cz, sj, bz) values ('甲', '撤单', '2024-05-02 09:16:10', '撤单:K9001 8101')"));
+  // K9002's cancellation was logged two minutes off: no amount.
+  hotel.exec(QStringLiteral("insert into syslog (czy, cz, sj, bz) values ('乙', '撤单', '2024-05-02 11:02:00', '撤单:K9002')"));
+  const QStringList lines =
+      auditlib::ShiftAbnormalEvents(QStringLiteral(" between '2024-05-02 08:00:00' and '2024-05-02 16:00:00'"));
+  EXPECT_EQ(lines, (QStringList{"2024-05-02 09:15  操作员:甲  单号:K9001  撤单:K9001 8101  退款:200.00(撤单退款)",
+                                "2024-05-02 11:00  操作员:乙  单号:K9002(撤单退款)"}));
+}
+
+TEST(ShiftSummaryHeadings, BoldRows) {
+  for (const char *heading : {"本班收付款情况", "本班应上缴合计", "本班未上缴", "----历史交班----"}) {
+    EXPECT_TRUE(auditlib::IsSummaryHeading(QString::fromUtf8(heading))) << heading;
+  }
+  EXPECT_FALSE(auditlib::IsSummaryHeading(QStringLiteral("  现金")));
+}
+
+TEST(BusinessSummaryRemark, SectionsWithTheirRulesAndLineBreaks) {
+  auditcore::BusinessSummary s;
+  s.labkFTF = QStringLiteral(" 开房：3间 房租：300.00 ");
+  s.labCW0 = QStringLiteral("房费：300.00");
+  s.labCW1 = QStringLiteral("会员充值：0.00");
+  s.labZF = QStringLiteral("现金：100.00 收款合计：100.00");
+  s.labZF1 = QStringLiteral("现金收款：100.00 所有收款：100.00");
+  s.labGD = QStringLiteral("挂单：1");
+  s.labGD1 = QStringLiteral("本人挂单：0");
+  s.labFT = QStringLiteral("空房：5 总计：20");
+  const QString rules = QString(50, '=');
+  const QString expected =
+      rules + "开房退房情况" + QString(58, '=') + "\r\n开房：3间 \r\n房租：300.00\r\n" + rules + "财务收入情况" + QString(59, '=') +
+      "\r\n房费：300.00\r\n会员充值：0.00\r\n" + rules + "收款退款情况" + QString(59, '=') +
+      "\r\n现金：100.00 \r\n收款合计：100.00\r\n现金收款：100.00 \r\n所有收款：100.00\r\n" + rules + "宾客挂单情况" +
+      QString(59, '=') + "\r\n挂单：1\r\n本人挂单：0\r\n" + rules + "当前房态情况" + QString(59, '=') +
+      "\r\n空房：5 \r\n总计：20\r\n***注：括号()内区分为本操作员***";
+  EXPECT_EQ(auditlib::BusinessSummaryRemark(s), expected);
+}
+
+}  // namespace
