@@ -1,13 +1,10 @@
 #include "nightaudit.h"
 
-<<<<<<< HEAD
-#include "auditcore/businessday.h"
-=======
 #include <QElapsedTimer>
 
 #include <exception>
 
->>>>>>> main
+#include "auditcore/businessday.h"
 #include "auditcore/datamodule.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/report/dayreports.h"
@@ -22,10 +19,6 @@ namespace {
 
 void requireConnection() {
   if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
-<<<<<<< HEAD
-  const QString next = AuditableDay(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-  db::Transaction transaction(*dm->adoConn);
-=======
 }
 
 // Runs one day's transaction and logs its outcome and how long it took.
@@ -51,9 +44,8 @@ void clearDayReports(const QString &day) {
 
 void runNightAuditTransaction(const QString &day, const NightAuditOptions &options) {
   db::Transaction transaction(*dm->adoConn);
-  const QString next = platform::StrToDateTime(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+  const QString next = AuditableDay(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
   if (options.clearDayFirst) clearDayReports(day);
->>>>>>> main
   CreateDayReports(day);
   SetSysParam(QStringLiteral("CurrYYR"), next);
   dm->WriteSysLog(QStringLiteral("夜审"), options.logRemark);
@@ -78,20 +70,13 @@ void RunNightAudit(const QString &day, const NightAuditOptions &options) {
 }
 
 void RebuildDayReports(const QString &day) {
-<<<<<<< HEAD
-  if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
-  AuditableDay(day);
-  db::Transaction transaction(*dm->adoConn);
-  CreateDayReports(day);
-  transaction.commit();
-=======
   requireConnection();
+  AuditableDay(day);
   logged("report rebuild of", day, [&] {
     db::Transaction transaction(*dm->adoConn);
     CreateDayReports(day);
     transaction.commit();
   });
->>>>>>> main
 }
 
 }  // namespace auditcore

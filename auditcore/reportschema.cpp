@@ -91,13 +91,7 @@ void seedCashHandIn() {
               query.fieldByName(QStringLiteral("xfbyj")).asMoney().toString() + QStringLiteral(",0,'升级自动生成')"));
 }
 
-<<<<<<< HEAD
-void upgradeSteps() {
-=======
-}  // namespace
-
-void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
->>>>>>> main
+void upgradeSteps(ShiftHandInColumns handInColumns) {
   createTable(QStringLiteral("Rep_KF_GZLOG"),
               QStringLiteral("ZDRQ datetime, idate datetime, ZT int, IP varchar(30), bz varchar(250)"));
   createDayIndex(QStringLiteral("Rep_KF_YY"), QStringLiteral("idate, dh"),
@@ -136,7 +130,6 @@ void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
   createTable(QStringLiteral("zwsyb"),
               QStringLiteral("dh varchar(16), zwid int, syid int, fkfs varchar(50), fkje money, idate datetime, "
                              "zwdate datetime, syy varchar(30), bz varchar(250), lx int, fx int, jz int"));
-<<<<<<< HEAD
   addColumns(QStringLiteral("rzxx"), {QStringLiteral("iGZ int")});
   addColumns(QStringLiteral("zwb"), {QStringLiteral("SYIDs varchar(250)")});
   addColumns(QStringLiteral("zwb"), {QStringLiteral("YFJE money")});
@@ -144,12 +137,15 @@ void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
   addColumns(QStringLiteral("syb"), {QStringLiteral("iFZKZGZ int")});
   addColumns(QStringLiteral("zwsyb"), {QStringLiteral("zwdate datetime")});
   addColumns(QStringLiteral("rzmx"), {QStringLiteral("samefh int")}, {QStringLiteral("update rzmx set samefh=0")});
-  addColumns(QStringLiteral("jjb"), {QStringLiteral("AutoSJJE money"), QStringLiteral("SJSJJE money"), QStringLiteral("BYJE money")});
+  if (handInColumns == ShiftHandInColumns::Add) {
+    addColumns(QStringLiteral("jjb"),
+               {QStringLiteral("AutoSJJE money"), QStringLiteral("SJSJJE money"), QStringLiteral("BYJE money")});
+  }
 }
 
 }  // namespace
 
-void UpgradeReportSchema() {
+void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
   db::Connection *connection = dm->connection();
   // The embedded engine changes its schema inside a transaction, so a run that
   // is cut off (a kill, a full disk) leaves the database as it was and the
@@ -157,25 +153,11 @@ void UpgradeReportSchema() {
   // left to the caller.
   if (connection && connection->settings().isEmbedded() && !connection->inTransaction()) {
     db::Transaction transaction(*connection);
-    upgradeSteps();
+    upgradeSteps(handInColumns);
     transaction.commit();
     return;
   }
-  upgradeSteps();
-=======
-  addColumn(QStringLiteral("rzxx"), QStringLiteral("iGZ"), {QStringLiteral("alter table rzxx add iGZ int")});
-  addColumn(QStringLiteral("zwb"), QStringLiteral("SYIDs"), {QStringLiteral("alter table zwb add SYIDs varchar(250)")});
-  addColumn(QStringLiteral("zwb"), QStringLiteral("YFJE"), {QStringLiteral("alter table zwb add YFJE money")});
-  addColumn(QStringLiteral("syb"), QStringLiteral("YJYE"), {QStringLiteral("alter table syb add YJYE money,YJYE0 money")});
-  addColumn(QStringLiteral("syb"), QStringLiteral("iFZKZGZ"), {QStringLiteral("alter table syb add iFZKZGZ int")});
-  addColumn(QStringLiteral("zwsyb"), QStringLiteral("zwdate"), {QStringLiteral("alter table zwsyb add zwdate datetime")});
-  addColumn(QStringLiteral("rzmx"), QStringLiteral("samefh"),
-            {QStringLiteral("alter table rzmx add samefh int"), QStringLiteral("update rzmx set samefh=0")});
-  if (handInColumns == ShiftHandInColumns::Add) {
-    addColumn(QStringLiteral("jjb"), QStringLiteral("AutoSJJE"),
-              {QStringLiteral("alter table jjb add AutoSJJE money,SJSJJE money,BYJE money")});
-  }
->>>>>>> main
+  upgradeSteps(handInColumns);
 }
 
 }  // namespace auditcore

@@ -14,16 +14,13 @@ namespace setuptool {
 inline constexpr int kExitDone = 0;                // done, or nothing asked for
 inline constexpr int kExitFailed = 1;              // the login or the attach failed
 inline constexpr int kExitSettingsUnwritable = 2;  // "Setting.ini" could not be written
-<<<<<<< HEAD
-inline constexpr int kExitSettingsUnreadable = 3;  // "Setting.ini" is there but could not be read
-=======
 inline constexpr int kExitUsage = 3;               // no word, an unknown word or too few arguments
+inline constexpr int kExitSettingsUnreadable = 4;  // "Setting.ini" is there but could not be read
 
 inline constexpr char kUsage[] =
     "usage: setuptool testcon SERVER DATABASE USER PASSWORD\n"
     "       setuptool createdb DATAFILE LOGFILE SERVER DATABASE USER PASSWORD\n"
     "       setuptool encrydbpsw\n";
->>>>>>> main
 
 // Texts of the boxes (caption, then the outcomes).
 inline constexpr char16_t kCaption[] = u"提示";

@@ -167,8 +167,8 @@ void attachDatabase(const EmbeddedConnection &connection, const translate::Attac
   if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
     throw Error(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name), sql);
   }
-  if (!notADatabase(dataFile).isEmpty()) {
-    throw Error(QStringLiteral("Unable to open the physical file \"%1\".").arg(fromStd(attach.files.front())), sql);
+  if (const QString why = notADatabase(dataFile); !why.isEmpty()) {
+    throw Error(QStringLiteral("Unable to open the physical file \"%1\": %2.").arg(fromStd(attach.files.front()), why), sql);
   }
   // Attached files stay where they are, as SQL Server keeps them.
   QDir().mkpath(QFileInfo(target).absolutePath());

@@ -124,7 +124,9 @@ TEST_F(IniFileTest, WriteKeepsOwnerAndMode) {
   // Only root can give the file to another user; others check the mode alone.
   const bool root = ::geteuid() == 0;
   const uid_t owner = root ? 4321 : ::geteuid();
-  if (root) ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, 4321), 0);
+  if (root) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, 4321), 0);
+  }
   platform::IniFile(path).writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2"));
   struct stat after {};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);

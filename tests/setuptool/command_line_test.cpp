@@ -204,7 +204,7 @@ TEST(SetupToolCommandLine, EmptyOrCutFilesAreNoDatabases) {
                                    QStringLiteral("x"), QStringLiteral("sa"), QStringLiteral("pw")},
                                   installation.path("files"));
   EXPECT_EQ(testcon.exitCode, setuptool::kExitFailed);
-  EXPECT_EQ(testcon.errors, boxLine(setuptool::kConnectFailed));
+  EXPECT_TRUE(testcon.errors.contains(QLatin1String("the file is not a database"))) << testcon.errors.toStdString();
   EXPECT_EQ(QFileInfo(installation.path("zero/master.db")).size(), 0);
 
   const Outcome createdb = runTool({QStringLiteral("createdb"), installation.path("files/cut_Data.MDF"),
@@ -212,7 +212,7 @@ TEST(SetupToolCommandLine, EmptyOrCutFilesAreNoDatabases) {
                                     QStringLiteral("copy"), QStringLiteral("sa"), QStringLiteral("pw")},
                                    installation.path("files"));
   EXPECT_EQ(createdb.exitCode, setuptool::kExitFailed);
-  EXPECT_EQ(createdb.errors, boxLine(setuptool::kAttachFailed));
+  EXPECT_TRUE(createdb.errors.contains(QLatin1String("cut short"))) << createdb.errors.toStdString();
   EXPECT_EQ(installation.serverDatabases(), QStringList{QStringLiteral("master.db")});
 }
 

@@ -14,7 +14,7 @@ void InterruptedConnection::step(const QString &sql) {
   }
 }
 
-void InterruptedConnection::open() { inner_->open(); }
+void InterruptedConnection::openConnection() { inner_->open(); }
 void InterruptedConnection::close() { inner_->close(); }
 bool InterruptedConnection::isOpen() const { return !dead_ && inner_->isOpen(); }
 

@@ -15,7 +15,10 @@ class InterruptedConnection final : public db::Connection {
   int statementsSeen() const { return seen_; }
   bool interrupted() const { return dead_; }
 
-  void open() override;
+ protected:
+  void openConnection() override;
+
+ public:
   void close() override;
   bool isOpen() const override;
   int execute(const QString &sql, const db::Params &params = {}) override;
