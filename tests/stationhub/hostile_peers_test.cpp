@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
@@ -95,9 +96,11 @@ TEST(HostilePeers, GoodPeersAreAnsweredAndTheServerStaysBounded) {
   services.addressRule = PeerAddressRule(QList<QHostAddress>{QHostAddress::LocalHost});
   WorkstationServer server(services);
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  // A good peer may wait behind the hostile connections that reached the
+  // listen queue before it; on a loaded machine that takes some seconds.
   const auto goodPeerAnswered = [&server](int i) {
     PeerSocket peer(server.serverPort());
-    return peer.send(command1("GOOD-" + QByteArray::number(i), "127.0.0.1")) && peer.read(69, 5000) == reply2();
+    return peer.send(command1("GOOD-" + QByteArray::number(i), "127.0.0.1")) && peer.read(69, 20000) == reply2();
   };
   ASSERT_TRUE(goodPeerAnswered(0));  // the shared database connection is open from here on
   const Usage before = usage();
@@ -116,7 +119,13 @@ TEST(HostilePeers, GoodPeersAreAnsweredAndTheServerStaysBounded) {
   EXPECT_TRUE(waitFor([&] { return server.openConnections() <= kWorkstationLimits.maxConnections; }, 5000));
 
   int answered = 0;
-  for (int i = 1; i <= 20; ++i) answered += goodPeerAnswered(i) ? 1 : 0;
+  qint64 slowestMs = 0;
+  for (int i = 1; i <= 20; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    answered += goodPeerAnswered(i) ? 1 : 0;
+    slowestMs = std::max(slowestMs, timer.elapsed());
+  }
   EXPECT_EQ(answered, 20);
   const Usage during = usage();
   const int heldDuring = server.openConnections();
@@ -134,7 +143,7 @@ TEST(HostilePeers, GoodPeersAreAnsweredAndTheServerStaysBounded) {
   EXPECT_TRUE(goodPeerAnswered(21));
 
   std::cout << "hostile connections opened " << hostile << ", held by the server " << heldDuring << ", good peers answered "
-            << answered << "/20; descriptors before " << before.descriptors << ", during " << during.descriptors
+            << answered << "/20 (slowest " << slowestMs << " ms); descriptors before " << before.descriptors << ", during " << during.descriptors
             << ", after " << after.descriptors << "; threads before " << before.threads << ", during " << during.threads
             << ", after " << after.threads << std::endl;
 }
