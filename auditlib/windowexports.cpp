@@ -56,7 +56,6 @@ int32_t showReconciliationWindow(const QString &start, const QString &end, const
   }
   const QString summaryMarker = QStringLiteral("***");
   TfrmCheck window;
-  window.FSummaryOnly = false;
   window.FShiftStart = start;
   window.FShiftEnd = end;
   window.FSummaryOnly = operatorText.contains(summaryMarker);

@@ -10,8 +10,6 @@ namespace nightsvc {
 namespace {
 
 constexpr int kLinesShown = 30;
-// While the folder cannot be written, about a day of failing audits is kept.
-constexpr int kLinesKept = 100000;
 
 }  // namespace
 

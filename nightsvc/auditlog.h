@@ -14,6 +14,10 @@ class AuditLog {
  public:
   using Clock = std::function<QDateTime()>;
 
+  // While the folder cannot be written, about a day of failing audits is kept;
+  // the window's memo keeps no more than that either.
+  static constexpr int kLinesKept = 100000;
+
   AuditLog(QString folder, Clock clock);
 
   // Adds "yyyy-MM-dd HH:mm:ss" + two blanks + text. Past thirty lines the

@@ -50,8 +50,28 @@ StepOutcome NightAuditScheduler::step() {
   }
 }
 
+// The data layer closes a connection it found lost and nothing else opens it
+// again; unattended, the service would otherwise stop auditing for good.
+bool NightAuditScheduler::reconnect() {
+  if (!auditcore::dm || !auditcore::dm->adoConn) return false;
+  if (auditcore::dm->connected()) {
+    reconnectFailing_ = false;
+    return true;
+  }
+  try {
+    auditcore::dm->adoConn->close();
+    auditcore::dm->adoConn->open();
+    reconnectFailing_ = false;
+    return true;
+  } catch (const std::exception &e) {
+    if (!reconnectFailing_) log_(QStringLiteral("夜审检查时发生错误：") + QString::fromUtf8(e.what()));
+    reconnectFailing_ = true;
+    return false;
+  }
+}
+
 StepOutcome NightAuditScheduler::runTests() {
-  if (!auditcore::dm || !auditcore::dm->connected()) return StepOutcome::NotConnected;
+  if (!reconnect()) return StepOutcome::NotConnected;
   if (GetSysParam(QStringLiteral("GBo_ZWAutoGZ"), QStringLiteral("1")).trimmed() != QLatin1String("1")) {
     autoAuditNotice_ = QStringLiteral("请在前台-账务中心-手动夜审过账");
     return StepOutcome::AutoAuditOff;

@@ -51,6 +51,7 @@ class NightAuditScheduler {
   bool auditRunning() const { return auditRunning_; }
 
  private:
+  bool reconnect();  // false while the database cannot be opened (logged once per spell)
   StepOutcome runTests();
   std::optional<StepOutcome> releaseTest(const QDate &day);
   StepOutcome auditDay();
@@ -63,6 +64,7 @@ class NightAuditScheduler {
   QString autoAuditNotice_;
   bool backlogNoticeShown_ = false;
   bool auditRunning_ = false;
+  bool reconnectFailing_ = false;
 };
 
 // Marks the posting-date room charges of the report as posted; the service

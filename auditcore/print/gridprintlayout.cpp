@@ -219,13 +219,22 @@ PreparedReport LayoutStringGrid(const PrintStringTable &table, const QString &ti
     }
   }
   y += rowHeight(0) + 10;
+  const int footTop = rowHeight(0) + 14;
+  constexpr int kFootHeight = 60;
+  // The summary and the foot keep together, on a further page when the rows
+  // filled this one.
+  const bool ownPage = y + std::max(table.defaultRowHeight + 10, footTop + kFootHeight) > report.usableHeight();
+  if (ownPage) {
+    report.pages.emplace_back();
+    y = 0;
+  }
   ReportBox summary = textBox(QRect(0, y, tableRight, table.defaultRowHeight + 10), summaryText);
   summary.autoWidth = false;
   summary.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-  summary.frames = FrameLeft | FrameRight | FrameBottom;
+  summary.frames = FrameLeft | FrameRight | FrameBottom | (ownPage ? FrameTop : 0);
   put(summary);
-  y += rowHeight(0) + 14;
-  put(textBox(QRect(0, y, kBandWidth, 60), footerText));
+  y += footTop;
+  put(textBox(QRect(0, y, kBandWidth, kFootHeight), footerText));
   return report;
 }
 

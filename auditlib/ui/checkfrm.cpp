@@ -31,6 +31,7 @@
 #include "auditlib/ui/busycursor.h"
 #include "auditlib/ui/handlererror.h"
 #include "auditlib/ui/titlesort.h"
+#include "auditlib/ui/toolbuttons.h"
 #include "auditlib/ui/waitfrm.h"
 #include "platform/delphi.h"
 
@@ -50,27 +51,11 @@ Widget *named(Widget *widget, const char *name) {
   return widget;
 }
 
-QToolButton *toolButton(QToolBar *bar, const char *name, const QString &text, bool visible = true) {
-  auto *button = named(new QToolButton(bar), name);
-  button->setText(text);
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setAutoRaise(true);
-  bar->addWidget(button)->setVisible(visible);
-  return button;
-}
-
 QLabel *wrappingLabel(QWidget *parent, const char *name) {
   auto *label = named(new QLabel(parent), name);
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
-}
-
-// A widget on a tool bar shows and hides through its action.
-void setToolButtonVisible(QToolBar *bar, QToolButton *button, bool visible) {
-  for (QAction *action : bar->actions()) {
-    if (bar->widgetForAction(action) == button) action->setVisible(visible);
-  }
 }
 
 }  // namespace
@@ -116,13 +101,13 @@ TfrmCheck::~TfrmCheck() {
 
 void TfrmCheck::buildToolBar() {
   ToolBar1 = named(new QToolBar(this), "ToolBar1");
-  ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("查询"));
-  ToolButton2 = toolButton(ToolBar1, "ToolButton2", QStringLiteral("刷新"));
-  ToolButton6 = toolButton(ToolBar1, "ToolButton6", QStringLiteral("设置"), false);
-  ToolButton3 = toolButton(ToolBar1, "ToolButton3", QStringLiteral("打印"));
-  ToolButton4 = toolButton(ToolBar1, "ToolButton4", QStringLiteral("预览"));
-  ToolButton10 = toolButton(ToolBar1, "ToolButton10", QStringLiteral("导出Excel"), false);
-  ToolButton5 = toolButton(ToolBar1, "ToolButton5", QStringLiteral("关闭ESC"));
+  ToolButton1 = addToolButton(ToolBar1, "ToolButton1", QStringLiteral("查询"));
+  ToolButton2 = addToolButton(ToolBar1, "ToolButton2", QStringLiteral("刷新"));
+  ToolButton6 = addToolButton(ToolBar1, "ToolButton6", QStringLiteral("设置"), false);
+  ToolButton3 = addToolButton(ToolBar1, "ToolButton3", QStringLiteral("打印"));
+  ToolButton4 = addToolButton(ToolBar1, "ToolButton4", QStringLiteral("预览"));
+  ToolButton10 = addToolButton(ToolBar1, "ToolButton10", QStringLiteral("导出Excel"), false);
+  ToolButton5 = addToolButton(ToolBar1, "ToolButton5", QStringLiteral("关闭ESC"));
   for (QToolButton *search : {ToolButton1, ToolButton2}) {
     connect(search, &QToolButton::clicked, this, [this] { runHandler([this] { btnSearchClick(); }); });
   }
@@ -314,8 +299,6 @@ void TfrmCheck::FormShow() {
 // The shift's own content. Whatever fails ends the filling there and is told
 // with its cause; the window then shows what it has.
 void TfrmCheck::showShift() {
-  FByOperator = false;
-  FHandInMode = 0;
   FByOperator = auditcore::GetSysParam(QStringLiteral("GBoJiaojieACZY"), QStringLiteral("0")) == QLatin1String("1");
   FHandInMode = platform::StrToInt(auditcore::GetSysParam(QStringLiteral("GIntAutoSJFS"), QStringLiteral("0")));
   lblDbSJ->setText(FShiftStart + QStringLiteral("至") + FShiftEnd);
@@ -326,11 +309,7 @@ void TfrmCheck::showShift() {
   FShiftStartTime = start;
   FShiftEndTime = end;
   showShiftDetails();
-  const QString remarks = auditcore::ShowSettlementRemarks(start, end);
-  if (!remarks.isEmpty()) {
-    labBZSM->setText(remarks);
-    labBZSM->show();
-  }
+  showSettlementRemarks(start, end);
 }
 
 void TfrmCheck::showShiftDetails() {
@@ -414,11 +393,15 @@ void TfrmCheck::showBusiness(const QDateTime &start, const QDateTime &end) {
   labGD->setText(summary.labGD);
   labGD1->setText(summary.labGD1);
   labFT->setText(summary.labFT);
+  showSettlementRemarks(start, end);
+}
+
+// A period without remarks leaves the label as it was.
+void TfrmCheck::showSettlementRemarks(const QDateTime &start, const QDateTime &end) {
   const QString remarks = auditcore::ShowSettlementRemarks(start, end);
-  if (!remarks.isEmpty()) {
-    labBZSM->setText(remarks);
-    labBZSM->show();
-  }
+  if (remarks.isEmpty()) return;
+  labBZSM->setText(remarks);
+  labBZSM->show();
 }
 
 auditcore::BusinessSummary TfrmCheck::shownBusiness() const {

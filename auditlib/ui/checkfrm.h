@@ -117,6 +117,7 @@ class TfrmCheck : public platform::TfrmBaseDlg {
   void showShift();
   void showShiftDetails();
   void showBusiness(const QDateTime &start, const QDateTime &end);
+  void showSettlementRemarks(const QDateTime &start, const QDateTime &end);
   auditcore::BusinessSummary shownBusiness() const;
 
   auditcore::ShiftSummaryTable summaryTable_;

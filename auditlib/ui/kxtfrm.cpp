@@ -21,22 +21,13 @@
 #include "auditlib/reportperiod.h"
 #include "auditlib/ui/handlererror.h"
 #include "auditlib/ui/titlesort.h"
+#include "auditlib/ui/toolbuttons.h"
 #include "auditlib/ui/waitfrm.h"
 
 namespace auditlib {
 namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QToolButton *toolButton(QToolBar *bar, const char *name, const QString &text, bool visible = true) {
-  auto *button = new QToolButton(bar);
-  button->setObjectName(QLatin1String(name));
-  button->setText(text);
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setAutoRaise(true);
-  bar->addWidget(button)->setVisible(visible);
-  return button;
-}
 
 }  // namespace
 
@@ -53,14 +44,14 @@ TfrmKXT::TfrmKXT(QWidget *owner) : QDialog(owner, Qt::Window) {
 
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("查询"));
-  ToolButton2 = toolButton(ToolBar1, "ToolButton2", QStringLiteral("刷新"));
+  ToolButton1 = addToolButton(ToolBar1, "ToolButton1", QStringLiteral("查询"));
+  ToolButton2 = addToolButton(ToolBar1, "ToolButton2", QStringLiteral("刷新"));
   // The window offers no settings, printing, preview or export.
-  ToolButton6 = toolButton(ToolBar1, "ToolButton6", QStringLiteral("设置"), false);
-  ToolButton3 = toolButton(ToolBar1, "ToolButton3", QStringLiteral("打印"), false);
-  ToolButton4 = toolButton(ToolBar1, "ToolButton4", QStringLiteral("预览"), false);
-  ToolButton10 = toolButton(ToolBar1, "ToolButton10", QStringLiteral("导出Excel"), false);
-  ToolButton5 = toolButton(ToolBar1, "ToolButton5", QStringLiteral("关闭ESC"));
+  ToolButton6 = addToolButton(ToolBar1, "ToolButton6", QStringLiteral("设置"), false);
+  ToolButton3 = addToolButton(ToolBar1, "ToolButton3", QStringLiteral("打印"), false);
+  ToolButton4 = addToolButton(ToolBar1, "ToolButton4", QStringLiteral("预览"), false);
+  ToolButton10 = addToolButton(ToolBar1, "ToolButton10", QStringLiteral("导出Excel"), false);
+  ToolButton5 = addToolButton(ToolBar1, "ToolButton5", QStringLiteral("关闭ESC"));
   connect(ToolButton1, &QToolButton::clicked, this, [this] { runHandler([this] { btnSearchClick(); }); });
   connect(ToolButton2, &QToolButton::clicked, this, [this] { runHandler([this] { btnSearchClick(); }); });
   connect(ToolButton5, &QToolButton::clicked, this, &QDialog::reject);

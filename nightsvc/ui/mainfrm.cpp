@@ -157,6 +157,7 @@ void TfrmMain::buildSheet() {
   mmoYSLog->setObjectName(QStringLiteral("mmoYSLog"));
   mmoYSLog->setGeometry(0, 39, sheetWidth, sheetHeight - 39);
   mmoYSLog->setReadOnly(true);
+  mmoYSLog->setMaximumBlockCount(AuditLog::kLinesKept);
 
   Panel3 = new QLabel(QStringLiteral("由于超过30天未过账，为了保证运行速度，统一在0点-6点间过账。"), TabSheet1);
   Panel3->setObjectName(QStringLiteral("Panel3"));

@@ -2,6 +2,8 @@
 // 2024-05-04 wait for their audit (night-audit time 03:00, CurrYYR 2024-05-01).
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
 #include <stdexcept>
 
@@ -275,11 +277,23 @@ TEST_F(SchedulerStep, AStepEnteredDuringARunDoesNotStartASecond) {
   EXPECT_EQ(inner, StepOutcome::AuditRunning);
 }
 
-TEST_F(SchedulerStep, NothingRunsWithoutAConnection) {
+// The data layer closes a connection it finds lost (the database server
+// restarted during an audit, say); the service must take it up again by itself.
+TEST_F(SchedulerStep, AClosedConnectionIsReopenedAndNothingRunsWhileItCannotBe) {
   release("2024-05-01");
+  const QString database = hotel_.folder() + QStringLiteral("/data/hotel.db");
+  ASSERT_TRUE(QFile::rename(database, database + QStringLiteral(".away")));
   auditcore::dm->adoConn->close();
   EXPECT_EQ(scheduler_.step(), StepOutcome::NotConnected);
-  EXPECT_TRUE(log_.isEmpty());
+  EXPECT_EQ(scheduler_.step(), StepOutcome::NotConnected);
+  EXPECT_TRUE(ran_.isEmpty());
+  ASSERT_EQ(log_.size(), 1) << "logged once while the database stays away";
+  EXPECT_TRUE(log_[0].startsWith(QStringLiteral("夜审检查时发生错误："))) << log_[0].toStdString();
+  EXPECT_GT(log_[0].size(), 10) << "with the cause";
+
+  ASSERT_TRUE(QFile::rename(database + QStringLiteral(".away"), database));
+  EXPECT_EQ(scheduler_.step(), StepOutcome::Audited);
+  EXPECT_EQ(ran_, QStringList{QStringLiteral("2024-05-01/")});
 }
 
 TEST(SchedulerStepAccess, WritesTheReleaseRowAndAuditsInAccessSql) {

@@ -141,8 +141,23 @@ TEST(PrintLayout, LongStringGridGoesOnToAFurtherPage) {
   const PreparedReport report = LayoutStringGrid(table, QStringLiteral("本班异常情况明细"), {}, {}, {});
   ASSERT_EQ(report.pages.size(), 2u);
   EXPECT_FALSE(boxesWith(report.pages[1], "事件39").empty());
-  for (const ReportPage &page : report.pages) {
-    for (const ReportBox &box : page.boxes) EXPECT_LE(box.rect.bottom(), report.usableHeight()) << box.text.toStdString();
+
+  // Whatever the number of rows, the summary and the foot under the table
+  // stay on the paper too.
+  for (int rows = 1; rows <= 60; ++rows) {
+    table.cells.resize(static_cast<size_t>(rows), {QStringLiteral("事件")});
+    table.rowHeights.resize(static_cast<size_t>(rows), 24);
+    const PreparedReport sized = LayoutStringGrid(table, QStringLiteral("本班异常情况明细"), QStringLiteral("合计"), {},
+                                                  QStringLiteral("交班人"));
+    for (const ReportPage &page : sized.pages) {
+      for (const ReportBox &box : page.boxes) {
+        EXPECT_LE(box.rect.bottom(), sized.usableHeight()) << rows << " rows: " << box.text.toStdString();
+      }
+    }
+    ASSERT_EQ(boxesWith(sized.pages.back(), "合计").size(), 1u) << rows << " rows";
+    const ReportBox summary = boxesWith(sized.pages.back(), "合计").at(0);
+    EXPECT_EQ(bool(summary.frames & FrameTop), summary.rect.top() == 0) << rows << " rows: closed on a page of its own";
+    EXPECT_EQ(boxesWith(sized.pages.back(), "交班人").size(), 1u) << rows << " rows";
   }
 }
 
