@@ -6,6 +6,7 @@
 #include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
 #include "auditcore/sysparam.h"
+#include "platform/logging.h"
 
 namespace auditcore {
 namespace {
@@ -15,6 +16,7 @@ bool createTable(const QString &table, const QString &columns) {
   if (dm->TableExists(table)) return false;
   dm->ExecSql(QStringLiteral("create table ") + table + QLatin1Char('(') + SqlIdColumn() + QStringLiteral(", ") + columns +
               QLatin1Char(')'));
+  qCInfo(lcSchema).noquote() << "created table" << table;
   return true;
 }
 
@@ -37,6 +39,7 @@ void createDayIndex(const QString &table, const QString &columns, bool tableCrea
   if (!tableCreated && indexExists(index)) return;
   dm->ExecSql(QStringLiteral("create index ") + index + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
               QLatin1Char(')'));
+  qCInfo(lcSchema).noquote() << "created index" << index;
 }
 
 // Adds whichever of the columns ("name type") are missing, in one statement;
@@ -50,6 +53,7 @@ bool addColumns(const QString &table, std::initializer_list<QString> definitions
   }
   if (missing.isEmpty()) return false;
   dm->ExecSql(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + missing.join(QLatin1Char(',')));
+  qCInfo(lcSchema).noquote() << "added to" << table << "the columns" << missing.join(QStringLiteral(", "));
   if (missing.first() != *definitions.begin()) return false;
   for (const QString &fill : fills) dm->ExecSql(fill);
   return true;
