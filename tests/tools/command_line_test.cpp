@@ -35,6 +35,7 @@ const Tool kTools[] = {
     {"hotelgen", QStringLiteral(HOTELGEN_PROGRAM)},       {"auditbench", QStringLiteral(AUDITBENCH_PROGRAM)},
     {"audithost", QStringLiteral(AUDITHOST_PROGRAM)},     {"enginebench", QStringLiteral(ENGINEBENCH_PROGRAM)},
     {"setuptool", QStringLiteral(SETUPTOOL_PROGRAM)},     {"nightsvc", QStringLiteral(NIGHTSVC_PROGRAM)},
+    {"sqlshell", QStringLiteral(SQLSHELL_PROGRAM)},
 };
 
 TEST(ToolCommandLine, HelpPrintsTheUsageToStandardOutput) {
@@ -73,6 +74,9 @@ TEST(ToolCommandLine, AWrongArgumentIsNamedAndFails) {
       {"setuptool", {}, "no command word"},
       {"setuptool", {"attach"}, "unknown command word 'attach'"},
       {"setuptool", {"testcon", "srv"}, "testcon needs"},
+      {"sqlshell", {}, "FOLDER and DATABASE are needed"},
+      {"sqlshell", {"-U"}, "-U needs a value"},
+      {"sqlshell", {"--bogus", "folder", "hotel"}, "unknown option --bogus"},
       {"nightsvc", {"--until-audited"}, "--until-audited needs a value"},
       {"nightsvc", {"--until-audited", "2024-02-30"}, "--until-audited: '2024-02-30'"},
       {"nightsvc", {"aa", "--tray"}, "unknown option --tray"},
