@@ -111,3 +111,18 @@ TEST(ToolCommandLine, HotelgenChecksEverythingBeforeCreatingAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToolCommandLine, WindowedProgramsWithoutADisplaySaySo) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(QString::fromLatin1(name));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(NIGHTSVC_PROGRAM), {});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).startsWith(QStringLiteral("nightsvc: no display")));
+}
+
+}  // namespace
