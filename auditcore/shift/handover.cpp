@@ -79,7 +79,13 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
                                 QStringLiteral(" and zffs='现金'"));
   }
   f.loadedAt = wholeSeconds(platform::now());
-  const QString since = SqlBetween(from, f.loadedAt);
+  // The last handover counted everything up to and including its own second;
+  // this shift starts after it, or a payment of that second is counted twice.
+  const auto since = [&](const QString &column) {
+    if (!f.lastHandover) return column + SqlBetween(from, f.loadedAt);
+    return column + QStringLiteral(" >") + SqlDateTime(from) + QStringLiteral(" and ") + column + QStringLiteral(" <=") +
+           SqlDateTime(f.loadedAt);
+  };
 
   f.items = {{QStringLiteral("上次交班时间"), lastText},
              {QStringLiteral("上次交班人"), lastOperator},
@@ -87,7 +93,8 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
              {QStringLiteral("上班转入金额"), AmountText(f.carriedCash)},
              {QStringLiteral("当班收款情况"), QString()}};
   const auto byType = [&](const QString &type) {
-    return QStringLiteral("select sum(je) as zje from syb where zfsj ") + since + QStringLiteral(" and zwlx=") + QuotedStr(type);
+    return QStringLiteral("select sum(je) as zje from syb where ") + since(QStringLiteral("zfsj")) + QStringLiteral(" and zwlx=") +
+           QuotedStr(type);
   };
   Money total = addSums(f.items, namesOf(QStringLiteral("select name from Rep_xmlx where xmlx='收款' order by sortid")), byType);
   f.items.push_back({QStringLiteral("当班退款情况"), QString()});
@@ -98,13 +105,13 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
   total = addSums(
       f.methods, namesOf(QStringLiteral("select name from fkfs")),
       [&](const QString &method) {
-        return QStringLiteral("select sum(je) as zje from syb where zfsj ") + since + QStringLiteral(" and zffs=") +
-               QuotedStr(method);
+        return QStringLiteral("select sum(je) as zje from syb where ") + since(QStringLiteral("zfsj")) +
+               QStringLiteral(" and zffs=") + QuotedStr(method);
       },
       QStringLiteral("现金"), &f.shiftCash);
   f.methods.push_back({QStringLiteral("合计"), AmountText(total)});
 
-  f.handedToFinance = RequiredFigure(QStringLiteral("select sum(sjje) as zje from jbsj where idate ") + since);
+  f.handedToFinance = RequiredFigure(QStringLiteral("select sum(sjje) as zje from jbsj where ") + since(QStringLiteral("idate")));
   f.toHandOver = f.carriedCash + f.shiftCash - f.handedToFinance;
   return f;
 }

@@ -70,6 +70,19 @@ TEST_P(HandoverTest, HandoverTabSinceTheLastHandover) {
   EXPECT_EQ(f.toHandOver, money("750"));
 }
 
+// The last handover counted the cash of its own second: the next shift
+// starts after it, so a payment or hand-in of that second is not counted twice.
+TEST_P(HandoverTest, TheSecondOfTheLastHandoverBelongsToIt) {
+  earlierShifts();
+  hotel.exec(QStringLiteral("insert into syb (dh, zwlx, zffs, je, zfsj, czy) values ('D003', '押金', '现金', 40, '2024-05-02 08:00:00', '王五')"));
+  hotel.exec(QStringLiteral("insert into jbsj (idate, czy, CWCZY, sjEnd, SJJE, SYJE) values ('2024-05-02 08:00:00', '王五', '财务', '2024-05-02 03:00:00', 60, 0)"));
+  const auditcore::HandoverFigures f = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
+  EXPECT_EQ(f.shiftCash, money("1150"));
+  EXPECT_EQ(f.handedToFinance, money("500"));
+  EXPECT_EQ(f.toHandOver, money("750"));
+  EXPECT_EQ(lines(f.items).at(5), QStringLiteral("押金|1100.00"));
+}
+
 TEST_P(HandoverTest, ShiftBoundsMustBeDateTimes) {
   EXPECT_THROW(auditcore::LoadHandoverFigures("2024-05-02 08:00", "下班"), platform::ConvertError);
 }
