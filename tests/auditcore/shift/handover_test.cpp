@@ -103,6 +103,17 @@ TEST_P(HandoverTest, HandInTabOverTheBusinessPeriod) {
   EXPECT_EQ(auditcore::RemainingAfterHandIn(*f, f->proposedHandIn, Money()), Money());
 }
 
+// The last hand-in took its period up to and including its end: income of
+// that very second is not handed in a second time.
+TEST_P(HandoverTest, TheEndOfTheLastHandInPeriodBelongsToIt) {
+  earlierShifts();
+  hotel.exec(QStringLiteral("insert into rep_kf_fk (zfsj, xmlx, xmlb, zffs, je, iFlag) values ('2024-05-01 03:00:00', '消费', '房租', '现金', 30, 0)"));
+  const auto f = auditcore::LoadHandInFigures(platform::now());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(lines(f->items).at(7), QStringLiteral("房租|455.00"));
+  EXPECT_EQ(f->cashDue, money("256"));
+}
+
 TEST_P(HandoverTest, HandInTabInTheCheckoutViewHasNoOwingRow) {
   hotel.param(QStringLiteral("GBo_ZWModal"), QStringLiteral("0"));
   const auto f = auditcore::LoadHandInFigures(platform::now());
