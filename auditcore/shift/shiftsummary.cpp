@@ -96,10 +96,12 @@ QString dueByMethod(HandInReckoning reckoning, const ShiftClauses &c) {
 QString dueByType(HandInReckoning reckoning, const ShiftClauses &c) {
   switch (reckoning) {
     case HandInReckoning::CheckoutSummary:
-      return QStringLiteral("select xmlb,sum(je)as zje,count(id)as zsl  from zwb a where (dh='Z00001' and fksj ") + c.W + c.C +
+      // Deposit lines of a bill only mirror its payments: none of the three
+      // kinds of line may bring them in, or the list exceeds the payments due.
+      return QStringLiteral("select xmlb,sum(je)as zje,count(id)as zsl  from zwb a where ((dh='Z00001' and fksj ") + c.W + c.C +
              QStringLiteral(")  or (dh in (select dh from rzxx where ") + settledInShift(c) + c.J +
              QStringLiteral(" and zt=2 and dh<>'Z00001') and fk2=0)  or (fk2=1 and fksj ") + c.W + c.C +
-             QStringLiteral(") and xmlx not in('押金','定金') group by xmlb  union all   select zwlx,sum(je),count(id)  "
+             QStringLiteral(")) and xmlx not in('押金','定金') group by xmlb  union all   select zwlx,sum(je),count(id)  "
                             "from syb where zwlx in('会员充值','挂账结算') and  zfsj ") +
              c.W + c.C + c.X1 +
              QStringLiteral(" group by zwlx union all  select '抹零',sum(mlje),count(id)  from( select (case when "
