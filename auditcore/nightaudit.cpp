@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "auditcore/businessday.h"
 #include "auditcore/datamodule.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/report/dayreports.h"
@@ -43,7 +44,7 @@ void clearDayReports(const QString &day) {
 
 void runNightAuditTransaction(const QString &day, const NightAuditOptions &options) {
   db::Transaction transaction(*dm->adoConn);
-  const QString next = platform::StrToDateTime(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+  const QString next = AuditableDay(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
   if (options.clearDayFirst) clearDayReports(day);
   CreateDayReports(day);
   SetSysParam(QStringLiteral("CurrYYR"), next);
@@ -70,6 +71,7 @@ void RunNightAudit(const QString &day, const NightAuditOptions &options) {
 
 void RebuildDayReports(const QString &day) {
   requireConnection();
+  AuditableDay(day);
   logged("report rebuild of", day, [&] {
     db::Transaction transaction(*dm->adoConn);
     CreateDayReports(day);

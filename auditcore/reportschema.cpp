@@ -6,6 +6,7 @@
 #include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
 #include "auditcore/sysparam.h"
+#include "platform/logging.h"
 
 namespace auditcore {
 namespace {
@@ -15,20 +16,46 @@ bool createTable(const QString &table, const QString &columns) {
   if (dm->TableExists(table)) return false;
   dm->ExecSql(QStringLiteral("create table ") + table + QLatin1Char('(') + SqlIdColumn() + QStringLiteral(", ") + columns +
               QLatin1Char(')'));
+  qCInfo(lcSchema).noquote() << "created table" << table;
   return true;
 }
 
-// The night audit reads these tables by day and bill; without an index every
-// read scans all the history the tables hold.
-void createDayIndex(const QString &table, const QString &columns) {
-  dm->ExecSql(QStringLiteral("create index IX_") + table + QStringLiteral("_day on ") + table + QStringLiteral(" (") +
-              columns + QLatin1Char(')'));
+bool indexExists(const QString &index) {
+  const QString name = QuotedStr(index);
+  // Only the embedded engine and SQL Server can list indexes; an Access file
+  // gets its index together with its table.
+  if (dm->connection()->settings().isEmbedded()) {
+    return !dm->connection()->select(QStringLiteral("select name from sqlite_master where type='index' and name=") + name).isEmpty();
+  }
+  if (isAccess()) return true;
+  return !dm->connection()->select(QStringLiteral("select name from sysindexes where name=") + name).isEmpty();
 }
 
-// Runs the statements when the column is missing; true when it was.
-bool addColumn(const QString &table, const QString &column, std::initializer_list<QString> statements) {
-  if (dm->ColumnExists(table, column)) return false;
-  for (const QString &statement : statements) dm->ExecSql(statement);
+// The night audit reads these tables by day and bill; without an index every
+// read scans all the history the tables hold. Checked apart from the table, so
+// that a run cut off between the two still ends with both.
+void createDayIndex(const QString &table, const QString &columns, bool tableCreated) {
+  const QString index = QStringLiteral("IX_") + table + QStringLiteral("_day");
+  if (!tableCreated && indexExists(index)) return;
+  dm->ExecSql(QStringLiteral("create index ") + index + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
+              QLatin1Char(')'));
+  qCInfo(lcSchema).noquote() << "created index" << index;
+}
+
+// Adds whichever of the columns ("name type") are missing, in one statement;
+// the fill statements run only when the first column, the one the front desk
+// tests for, was among them. True when it was.
+bool addColumns(const QString &table, std::initializer_list<QString> definitions,
+                std::initializer_list<QString> fills = {}) {
+  QStringList missing;
+  for (const QString &definition : definitions) {
+    if (!dm->ColumnExists(table, definition.section(QLatin1Char(' '), 0, 0))) missing << definition;
+  }
+  if (missing.isEmpty()) return false;
+  dm->ExecSql(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + missing.join(QLatin1Char(',')));
+  qCInfo(lcSchema).noquote() << "added to" << table << "the columns" << missing.join(QStringLiteral(", "));
+  if (missing.first() != *definitions.begin()) return false;
+  for (const QString &fill : fills) dm->ExecSql(fill);
   return true;
 }
 
@@ -68,24 +95,20 @@ void seedCashHandIn() {
               query.fieldByName(QStringLiteral("xfbyj")).asMoney().toString() + QStringLiteral(",0,'升级自动生成')"));
 }
 
-}  // namespace
-
-void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
+void upgradeSteps(ShiftHandInColumns handInColumns) {
   createTable(QStringLiteral("Rep_KF_GZLOG"),
               QStringLiteral("ZDRQ datetime, idate datetime, ZT int, IP varchar(30), bz varchar(250)"));
-  if (createTable(QStringLiteral("Rep_KF_YY"),
-                  QStringLiteral("idate datetime, dh varchar(30), fh varchar(30), name varchar(250), ldate datetime, "
-                                 "lddate datetime, jffs varchar(30), fj money, fz money, xf money, hj money, "
-                                 "tzfj varchar(250), bz varchar(250), zt varchar(30), xyhyname varchar(150), "
-                                 "lx varchar(30), iFlag int, ts varchar(30)"))) {
-    createDayIndex(QStringLiteral("Rep_KF_YY"), QStringLiteral("idate, dh"));
-  }
+  createDayIndex(QStringLiteral("Rep_KF_YY"), QStringLiteral("idate, dh"),
+                 createTable(QStringLiteral("Rep_KF_YY"),
+                             QStringLiteral("idate datetime, dh varchar(30), fh varchar(30), name varchar(250), ldate datetime, "
+                                            "lddate datetime, jffs varchar(30), fj money, fz money, xf money, hj money, "
+                                            "tzfj varchar(250), bz varchar(250), zt varchar(30), xyhyname varchar(150), "
+                                            "lx varchar(30), iFlag int, ts varchar(30)")));
   if (SysInfo.DbKind == 1) dm->ExecSql(QStringLiteral("alter table Rep_KF_YY alter column tzfj varchar(1000) "));
-  if (createTable(QStringLiteral("Rep_KF_FK"),
-                  QStringLiteral("idate datetime, dh varchar(30), fh varchar(250), zfsj datetime, xmlx varchar(150), "
-                                 "xmlb varchar(150), zffs varchar(30), je money, iFlag int"))) {
-    createDayIndex(QStringLiteral("Rep_KF_FK"), QStringLiteral("idate, dh"));
-  }
+  createDayIndex(QStringLiteral("Rep_KF_FK"), QStringLiteral("idate, dh"),
+                 createTable(QStringLiteral("Rep_KF_FK"),
+                             QStringLiteral("idate datetime, dh varchar(30), fh varchar(250), zfsj datetime, xmlx varchar(150), "
+                                            "xmlb varchar(150), zffs varchar(30), je money, iFlag int")));
   createTable(QStringLiteral("Rep_KF_YYSR"),
               QStringLiteral("idate datetime, xm varchar(150), jrje money, zrje money, qnjrje money, dyje money, "
                              "syje money, dnje money, qndyje money, iFlag int"));
@@ -94,11 +117,9 @@ void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
                              "dyrzl money, dyfz money, dyfj money, syfs money, syrzl money, syfz money, syfj money, "
                              "bnfs money, bnrzl money, bnfz money, bnfj money, sndyfs money, sndyrzl money, "
                              "sndyfz money, sndyfj money, iFlag int"));
-  addColumn(QStringLiteral("Rep_KF_YY"), QStringLiteral("isGZ"),
-            {QStringLiteral("alter table Rep_KF_YY add isGZ int"), QStringLiteral("update Rep_KF_YY set isGZ=1")});
-  addColumn(QStringLiteral("Rep_KF_YY"), QStringLiteral("rzrq"), {QStringLiteral("alter table Rep_KF_YY add rzrq datetime")});
-  if (addColumn(QStringLiteral("RZMX"), QStringLiteral("JZDate"), {QStringLiteral("alter table RZMX add JZDate datetime")}) &&
-      !isAccess()) {
+  addColumns(QStringLiteral("Rep_KF_YY"), {QStringLiteral("isGZ int")}, {QStringLiteral("update Rep_KF_YY set isGZ=1")});
+  addColumns(QStringLiteral("Rep_KF_YY"), {QStringLiteral("rzrq datetime")});
+  if (addColumns(QStringLiteral("RZMX"), {QStringLiteral("JZDate datetime")}) && !isAccess()) {
     dm->ExecSql(QStringLiteral("update rzmx set jzdate=b.tfsj from rzmx a,rzxx b where a.dh=b.dh and b.zt=2 and a.zt=2 and a.jzdate is null"));
   }
   createTable(QStringLiteral("Rep_KF_JB"),
@@ -113,18 +134,34 @@ void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
   createTable(QStringLiteral("zwsyb"),
               QStringLiteral("dh varchar(16), zwid int, syid int, fkfs varchar(50), fkje money, idate datetime, "
                              "zwdate datetime, syy varchar(30), bz varchar(250), lx int, fx int, jz int"));
-  addColumn(QStringLiteral("rzxx"), QStringLiteral("iGZ"), {QStringLiteral("alter table rzxx add iGZ int")});
-  addColumn(QStringLiteral("zwb"), QStringLiteral("SYIDs"), {QStringLiteral("alter table zwb add SYIDs varchar(250)")});
-  addColumn(QStringLiteral("zwb"), QStringLiteral("YFJE"), {QStringLiteral("alter table zwb add YFJE money")});
-  addColumn(QStringLiteral("syb"), QStringLiteral("YJYE"), {QStringLiteral("alter table syb add YJYE money,YJYE0 money")});
-  addColumn(QStringLiteral("syb"), QStringLiteral("iFZKZGZ"), {QStringLiteral("alter table syb add iFZKZGZ int")});
-  addColumn(QStringLiteral("zwsyb"), QStringLiteral("zwdate"), {QStringLiteral("alter table zwsyb add zwdate datetime")});
-  addColumn(QStringLiteral("rzmx"), QStringLiteral("samefh"),
-            {QStringLiteral("alter table rzmx add samefh int"), QStringLiteral("update rzmx set samefh=0")});
+  addColumns(QStringLiteral("rzxx"), {QStringLiteral("iGZ int")});
+  addColumns(QStringLiteral("zwb"), {QStringLiteral("SYIDs varchar(250)")});
+  addColumns(QStringLiteral("zwb"), {QStringLiteral("YFJE money")});
+  addColumns(QStringLiteral("syb"), {QStringLiteral("YJYE money"), QStringLiteral("YJYE0 money")});
+  addColumns(QStringLiteral("syb"), {QStringLiteral("iFZKZGZ int")});
+  addColumns(QStringLiteral("zwsyb"), {QStringLiteral("zwdate datetime")});
+  addColumns(QStringLiteral("rzmx"), {QStringLiteral("samefh int")}, {QStringLiteral("update rzmx set samefh=0")});
   if (handInColumns == ShiftHandInColumns::Add) {
-    addColumn(QStringLiteral("jjb"), QStringLiteral("AutoSJJE"),
-              {QStringLiteral("alter table jjb add AutoSJJE money,SJSJJE money,BYJE money")});
+    addColumns(QStringLiteral("jjb"),
+               {QStringLiteral("AutoSJJE money"), QStringLiteral("SJSJJE money"), QStringLiteral("BYJE money")});
   }
+}
+
+}  // namespace
+
+void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
+  db::Connection *connection = dm->connection();
+  // The embedded engine changes its schema inside a transaction, so a run that
+  // is cut off (a kill, a full disk) leaves the database as it was and the
+  // next run starts from a whole state. A transaction the caller opened is
+  // left to the caller.
+  if (connection && connection->settings().isEmbedded() && !connection->inTransaction()) {
+    db::Transaction transaction(*connection);
+    upgradeSteps(handInColumns);
+    transaction.commit();
+    return;
+  }
+  upgradeSteps(handInColumns);
 }
 
 }  // namespace auditcore

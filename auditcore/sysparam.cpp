@@ -53,8 +53,11 @@ QString PhysicalName(const QString &logicalName) {
 
 void setReconnectHandler(ReconnectHandler handler) { reconnectHandler() = std::move(handler); }
 
-void OpenQuery(db::Query &query, const QString &sql) {
-  if (!dm || !dm->connected()) return;
+void OpenQuery(db::Query &query, const QString &sql, QString *failure) {
+  if (!dm || !dm->connected()) {
+    if (failure) *failure = QStringLiteral("the database connection is closed");
+    return;
+  }
   const bool inTransaction = dm->adoConn->inTransaction();
   try {
     query.close();
@@ -62,6 +65,7 @@ void OpenQuery(db::Query &query, const QString &sql) {
     query.open(sql);
   } catch (const db::Error &e) {
     query.close();
+    if (failure) *failure = e.message();
     const bool lost = e.connectionLost() || e.message().contains(QStringLiteral("连接失败"));
     if (!lost) return;
     if (inTransaction) throw;

@@ -22,8 +22,9 @@ void WriteSysParam(db::Connection &connection, const QString &name, const QStrin
 // the query closed and is not reported; a lost connection is closed and handed
 // to the reconnect handler, which returns once the connection is back. Inside
 // an open transaction a lost connection is not swallowed: the error is thrown
-// so that the caller rolls its work back.
-void OpenQuery(db::Query &query, const QString &sql);
+// so that the caller rolls its work back. A caller that must know why a read
+// failed passes `failure`, which receives the reason.
+void OpenQuery(db::Query &query, const QString &sql, QString *failure = nullptr);
 
 // Waits until dm's connection is open again. The window layer installs the
 // reconnect window; without one, a quiet loop reopens every 500 ms.

@@ -9,6 +9,7 @@
 
 #include "auditcore/businessday.h"
 #include "auditcore/nightaudit.h"
+#include "auditcore/publicsys.h"
 #include "auditcore/sysparam.h"
 #include "auditlib/application.h"
 #include "auditlib/lasterror.h"
@@ -69,6 +70,12 @@ int32_t catchUpNightAudits() {
                              platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), platform::now()));
     }
     return result;
+  } catch (const auditcore::BusinessDayError &e) {
+    // Without a readable business day no day can be chosen safely: say so
+    // rather than audit from some other day.
+    setLastError(e.message());
+    auditcore::ShowInfo(e.message());
+    return -99;
   } catch (const std::exception &e) {
     setLastError(QStringLiteral("the catch-up of the night audits failed: %1").arg(QString::fromUtf8(e.what())));
     return -99;

@@ -84,6 +84,7 @@ bool attachDatabase(const QString &dataFile, const QString &logFile, const QStri
 
 bool encryptStoredPassword(const QString &iniPath) {
   platform::IniFile ini(iniPath);
+  ini.requireReadable();
   QString password = ini.readString(QStringLiteral("FrmMain"), QStringLiteral("StrDbPsw"), QString());
   if (password.isEmpty()) password = QString::fromLatin1(cipher::kEmptyPasswordMark);
   // Any value but 0 means the password was enciphered before: never twice.
@@ -119,8 +120,13 @@ int runCommandLine(const QStringList &arguments) {
   if (word == QLatin1String("encrydbpsw") && count >= 1) {
     try {
       encryptStoredPassword(platform::programFile(kSettingsFile));
+    } catch (const platform::IniFileUnreadable &error) {
+      // Going on would write a file made of the one key over the settings.
+      platform::prompter().inform(QString::fromLocal8Bit(error.what()), QStringLiteral("setuptool"),
+                                  platform::MessageIcon::Error);
+      return kExitSettingsUnreadable;
     } catch (const std::exception &error) {
-      // The step works silently; only a settings file it cannot write is reported.
+      // The step works silently; only a settings file it cannot read or write is reported.
       platform::prompter().inform(QString::fromLocal8Bit(error.what()), QStringLiteral("setuptool"),
                                   platform::MessageIcon::Error);
       return kExitSettingsUnwritable;

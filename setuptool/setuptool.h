@@ -15,6 +15,7 @@ inline constexpr int kExitDone = 0;                // done, or nothing asked for
 inline constexpr int kExitFailed = 1;              // the login or the attach failed
 inline constexpr int kExitSettingsUnwritable = 2;  // "Setting.ini" could not be written
 inline constexpr int kExitUsage = 3;               // no word, an unknown word or too few arguments
+inline constexpr int kExitSettingsUnreadable = 4;  // "Setting.ini" is there but could not be read
 
 inline constexpr char kUsage[] =
     "usage: setuptool testcon SERVER DATABASE USER PASSWORD\n"
@@ -48,8 +49,9 @@ QString attachStatement(const QString &database, const QString &dataFile, const 
 
 // "encrydbpsw": enciphers FrmMain/StrDbPsw of the settings file (an empty
 // password as "[NA]") and sets Main/DbPswEncry to 1, unless DbPswEncry already
-// holds a value other than 0. True when it wrote. Throws std::runtime_error
-// when the file cannot be written.
+// holds a value other than 0. True when it wrote. Throws
+// platform::IniFileUnreadable when the file is there but cannot be read, and
+// std::runtime_error when it cannot be written.
 bool encryptStoredPassword(const QString &iniPath);
 
 }  // namespace setuptool

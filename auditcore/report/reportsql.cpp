@@ -47,8 +47,9 @@ QString timeText(const db::Field &field) {
 
 db::Query readRows(const QString &sql) {
   db::Query query(dm ? dm->adoConn.get() : nullptr);
-  OpenQuery(query, sql);
-  if (!query.active()) throw db::Error(QStringLiteral("The report read could not be opened"), sql);
+  QString failure;
+  OpenQuery(query, sql, &failure);
+  if (!query.active()) throw db::Error(QStringLiteral("The report read could not be opened: ") + failure, sql);
   return query;
 }
 

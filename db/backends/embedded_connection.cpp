@@ -2,14 +2,18 @@
 
 #include <sqlite3.h>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QtDebug>
 
+#include "db/backends/embedded_catalog.h"
 #include "db/backends/embedded_schema.h"
+#include "db/backends/logins.h"
 #include "db/core/error.h"
 #include "db/embedded/datetimetext.h"
 #include "db/embedded/runtime.h"
@@ -85,8 +89,11 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
       const QByteArray bytes = value.toByteArray();
       return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
-    default:
-      return sqlite3_bind_text(statement, index, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    default: {
+      // With its length: a text holding a NUL is bound whole, not cut there.
+      const QByteArray text = value.toString().toUtf8();
+      return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
   }
 }
 
@@ -112,16 +119,27 @@ QString EmbeddedConnection::databaseFile(const QString &name) const {
 }
 
 // A folder of databases may hold "logins.ini", section "Logins", one line per
-// login: the user name and the SHA-256 hex digest of its password. Without the
-// file every login is accepted.
+// login: the user name and the hash of its password. Without the file every
+// login is accepted.
 void EmbeddedConnection::checkLogin() const {
   const QString file = folderOf(settings().server) + QStringLiteral("/logins.ini");
   if (!QFileInfo::exists(file)) return;
   const QString stored = platform::IniFile(file).readString(QStringLiteral("Logins"), settings().user, QString());
-  const QString given = QString::fromLatin1(
-      QCryptographicHash::hash(settings().password.toUtf8(), QCryptographicHash::Sha256).toHex());
-  if (stored.isEmpty() || stored.compare(given, Qt::CaseInsensitive) != 0) {
-    throw Error(QStringLiteral("Login failed for user '%1'.").arg(settings().user));
+  const LoginCheck check = checkLoginEntry(stored, settings().password);
+  if (check == LoginCheck::Refused) throw Error(QStringLiteral("Login failed for user '%1'.").arg(settings().user));
+  if (check == LoginCheck::AcceptedOldForm) {
+    // Once per process and login, so that a program that connects often does not fill its log.
+    static QSet<QString> told;
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    const QString key = file + QLatin1Char('\n') + settings().user.toLower();
+    if (!told.contains(key)) {
+      told.insert(key);
+      qWarning().noquote() << QStringLiteral(
+                                  "%1: the password of login '%2' is stored as an unsalted SHA-256 digest; "
+                                  "renew the entry with a yescrypt hash (mkpasswd -m yescrypt)")
+                                  .arg(file, settings().user);
+    }
   }
 }
 
@@ -134,10 +152,14 @@ void EmbeddedConnection::openConnection() {
   }
   const QString file = databaseFile(name);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  if (settings().createIfMissing) {
+  if (QFileInfo::exists(file)) {
+    if (const QString why = embedded::notADatabase(file); !why.isEmpty()) {
+      throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, why));
+    }
+  } else if (settings().createIfMissing) {
     QDir().mkpath(QFileInfo(file).absolutePath());
     flags |= SQLITE_OPEN_CREATE;
-  } else if (!QFileInfo::exists(file)) {
+  } else {
     throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
   }
   sqlite3 *handle = nullptr;
@@ -147,6 +169,11 @@ void EmbeddedConnection::openConnection() {
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
   sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
+  // SQLite's Bloom filter in front of a join's automatic index hashes a text's
+  // bytes, so it drops rows that the TSQL collation would find equal ('ab' and
+  // 'AB  '). The filter is only a speed-up: it goes.
+  constexpr int kBloomFilter = 0x00080000;
+  sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, handle, kBloomFilter);
   sqlite3_extended_result_codes(handle, 1);
   if (embedded::registerRuntime(handle) != SQLITE_OK ||
       sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; select count(*) from sqlite_master;",
@@ -156,11 +183,13 @@ void EmbeddedConnection::openConnection() {
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
   handle_ = handle;
+  catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
 }
 
 void EmbeddedConnection::close() {
   if (!handle_) return;
+  catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
 }
@@ -226,9 +255,11 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
 EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Params &params, bool wantRows) {
   requireOpen(sql);
   translate::Translation translation;
+  catalog_->refresh();
   try {
     translation = translate::translate(sql.toStdString(),
-                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql);
+                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
+                                       translate::Context{catalog_.get(), true});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }
@@ -244,13 +275,26 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
     return outcome;
   }
   if (const auto *alter = std::get_if<translate::AlterColumn>(&translation.action)) {
+    catalog_->forget();
     embedded::alterColumn(handle_, *alter, sql);
     return outcome;
   }
+  if (translation.changesSchema) catalog_->forget();
   const size_t count = translation.statements.size();
-  for (size_t i = 0; i < count; ++i) {
-    const bool last = i + 1 == count;
-    runNative(translation.statements[i], params, &outcome, wantRows && last, sql);
+  if (count < 2) {
+    if (count == 1) runNative(translation.statements.front(), params, &outcome, wantRows, sql);
+    return outcome;
+  }
+  // One statement of the caller's is one unit: "add a, b" adds both columns or neither.
+  if (sqlite3_exec(handle_, "SAVEPOINT one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+  try {
+    for (size_t i = 0; i < count; ++i) {
+      runNative(translation.statements[i], params, &outcome, wantRows && i + 1 == count, sql);
+    }
+    if (sqlite3_exec(handle_, "RELEASE one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+  } catch (...) {
+    if (handle_) sqlite3_exec(handle_, "ROLLBACK TO one_statement; RELEASE one_statement", nullptr, nullptr, nullptr);
+    throw;
   }
   return outcome;
 }

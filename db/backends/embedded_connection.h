@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include "db/core/connection.h"
 
 struct sqlite3;
 
 namespace db {
+namespace embedded {
+class EmbeddedCatalog;
+}
 
 // The embedded engine: a folder of SQLite databases that runs the system's
 // T-SQL and Jet SQL through the translator and the runtime functions.
@@ -39,6 +44,7 @@ class EmbeddedConnection final : public Connection {
   void runNative(const std::string &sql, const Params &params, Outcome *outcome, bool wantRows, const QString &original);
 
   sqlite3 *handle_ = nullptr;
+  std::unique_ptr<embedded::EmbeddedCatalog> catalog_;
   QString file_;
 };
 

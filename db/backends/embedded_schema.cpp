@@ -18,11 +18,6 @@ namespace {
 
 QString fromStd(const std::string &text) { return QString::fromStdString(text); }
 
-bool isSqliteFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
 
 void exec(sqlite3 *handle, const QString &statement, const QString &sql) {
   char *message = nullptr;
@@ -172,14 +167,35 @@ void attachDatabase(const EmbeddedConnection &connection, const translate::Attac
   if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
     throw Error(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name), sql);
   }
-  if (!isSqliteFile(dataFile)) {
-    throw Error(QStringLiteral("Unable to open the physical file \"%1\".").arg(fromStd(attach.files.front())), sql);
+  if (const QString why = notADatabase(dataFile); !why.isEmpty()) {
+    throw Error(QStringLiteral("Unable to open the physical file \"%1\": %2.").arg(fromStd(attach.files.front()), why), sql);
   }
   // Attached files stay where they are, as SQL Server keeps them.
   QDir().mkpath(QFileInfo(target).absolutePath());
   if (!QFile::link(dataFile, target)) {
     throw Error(QStringLiteral("Could not attach \"%1\" as database '%2'.").arg(dataFile, name), sql);
   }
+}
+
+QString notADatabase(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("the file cannot be read: ") + file.errorString();
+  const QByteArray header = file.read(100);
+  if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16))) {
+    return QStringLiteral("the file is not a database");
+  }
+  const auto byte = [&header](int i) { return static_cast<quint32>(static_cast<unsigned char>(header[i])); };
+  const auto big32 = [&byte](int i) { return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
+  const quint32 rawPageSize = byte(16) << 8 | byte(17);
+  const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return QStringLiteral("the file is not a database");
+  // The page count in the header is kept only by writers that also keep the
+  // "valid for" counter equal to the change counter.
+  const qint64 pages = big32(24) == big32(92) ? big32(28) : 0;
+  if (file.size() < pages * pageSize || file.size() % pageSize != 0) {
+    return QStringLiteral("the database file is cut short (%1 bytes of %2)").arg(file.size()).arg(pages * pageSize);
+  }
+  return QString();
 }
 
 void alterColumn(sqlite3 *handle, const translate::AlterColumn &alter, const QString &sql) {

@@ -1,4 +1,5 @@
-// The operators + - * / and Jet's &, and floor, ceiling and round.
+// The operators + - * / and Jet's &, and floor, ceiling, round and Jet's
+// rounding to even.
 //
 // Whole numbers (INTEGER values and whole-number texts) stay whole: 5/2 = 2.
 // Anything else is carried out on exact decimals (see exactdecimal.h) and comes
@@ -192,6 +193,20 @@ void roundFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
   sqlite3_result_double(context, (truncate ? std::trunc(scaled) : std::round(scaled)) / factor);
 }
 
+// Jet's CInt and CLng: to the nearest whole number, a half to the even one.
+void roundHalfEvenFunction(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (isNull(argv[0])) return sqlite3_result_null(context);
+  auto number = numericArgument(context, argv[0]);
+  if (!number) return;
+  if (number->integer) return resultNumber(context, *number);
+  if (auto exact = decimalOf(*number)) {
+    if (auto rounded = roundDecimal(*exact, 0, Rounding::HalfToEven)) {
+      return resultNumber(context, numberFromDecimal(*rounded, true));
+    }
+  }
+  sqlite3_result_double(context, std::nearbyint(number->d));
+}
+
 }  // namespace
 
 int registerArithmetic(sqlite3 *connection) {
@@ -203,7 +218,7 @@ int registerArithmetic(sqlite3 *connection) {
   static constexpr Entry entries[] = {
       {"t_add", 2, 2, tAdd},          {"t_sub", 2, 2, tSub},           {"t_mul", 2, 2, tMul},
       {"t_div", 2, 2, tDiv},          {"t_concat", 2, 2, tConcat},     {"floor", 1, 1, floorFunction},
-      {"ceiling", 1, 1, ceilingFunction}, {"round", 2, 3, roundFunction},
+      {"ceiling", 1, 1, ceilingFunction}, {"round", 2, 3, roundFunction}, {"t_round_even", 1, 1, roundHalfEvenFunction},
   };
   for (const Entry &e : entries) {
     if (int rc = addScalar(connection, e.name, e.minArgs, e.maxArgs, e.function); rc != SQLITE_OK) return rc;

@@ -4,6 +4,9 @@
 
 #include <QChar>
 
+#include <unicode/ucol.h>
+#include <unicode/uscript.h>
+
 #include <array>
 #include <optional>
 
@@ -46,24 +49,34 @@ char32_t decode(std::string_view text, size_t &i) {
 
 char32_t fold(char32_t code) { return code < 128 ? kAsciiFold[code] : QChar::toCaseFolded(code); }
 
-int compareFolded(std::string_view a, std::string_view b) {
+// Where two texts first differ once case is folded: their order by folded code
+// points, and the two folded characters there (0 for a text that ended).
+struct FoldedDifference {
+  int order = 0;
+  char32_t a = 0, b = 0;
+};
+
+FoldedDifference firstDifference(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     auto x = static_cast<unsigned char>(a[i]);
     auto y = static_cast<unsigned char>(b[j]);
     if (((x | y) & 0x80) == 0) {
-      if (x != y && kAsciiFold[x] != kAsciiFold[y]) return kAsciiFold[x] < kAsciiFold[y] ? -1 : 1;
+      if (x != y && kAsciiFold[x] != kAsciiFold[y]) return {kAsciiFold[x] < kAsciiFold[y] ? -1 : 1, kAsciiFold[x], kAsciiFold[y]};
       ++i;
       ++j;
       continue;
     }
     char32_t fx = fold(decode(a, i));
     char32_t fy = fold(decode(b, j));
-    if (fx != fy) return fx < fy ? -1 : 1;
+    if (fx != fy) return {fx < fy ? -1 : 1, fx, fy};
   }
-  if (i < a.size()) return 1;
-  return j < b.size() ? -1 : 0;
+  if (i < a.size()) return {1, fold(decode(a, i)), 0};
+  if (j < b.size()) return {-1, 0, fold(decode(b, j))};
+  return {};
 }
+
+bool isAsciiAlphanumeric(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
 
 struct SortKey {
   bool isDateTime = false;
@@ -105,53 +118,100 @@ std::optional<SqlDateTime> readCanonical(std::string_view t) {
       v.hour > 23 || v.minute > 59 || v.second > 59) {
     return std::nullopt;
   }
-  return v;
+  return heldAsDateTime(v);
+}
+
+// ICU's collator for Chinese orders Han characters by pinyin, as SQL Server's
+// Chinese collations do. Secondary strength leaves case out of the order; each
+// thread opens its own, as an ICU collator is not shared between threads.
+UCollator *pinyinCollator() {
+  struct Holder {
+    UCollator *collator = nullptr;
+    Holder() {
+      UErrorCode status = U_ZERO_ERROR;
+      collator = ucol_open("zh", &status);
+      if (U_FAILURE(status)) {
+        collator = nullptr;
+        return;
+      }
+      ucol_setStrength(collator, UCOL_SECONDARY);
+      // Chinese ICU puts Han before Latin; SQL Server's Chinese collations put
+      // letters first.
+      const int32_t latinFirst[] = {USCRIPT_LATIN, USCRIPT_HAN};
+      ucol_setReorderCodes(collator, latinFirst, 2, &status);
+    }
+    ~Holder() { ucol_close(collator); }
+  };
+  thread_local Holder holder;
+  return holder.collator;
+}
+
+// Equal when equal without case and trailing blanks; otherwise in pinyin order,
+// texts the collator cannot tell apart in code-point order of their folded forms,
+// so that the order is total and agrees with the equality.
+int compareText(std::string_view a, std::string_view b) {
+  a = withoutTrailingBlanks(a);
+  b = withoutTrailingBlanks(b);
+  const FoldedDifference difference = firstDifference(a, b);
+  const int folded = difference.order;
+  if (folded == 0) return 0;
+  // Where the first difference is between two letters or digits (or such a
+  // character and the end of the shorter text), the collator's order is that
+  // of the folded code points: digits, then letters in alphabetical order.
+  // Room and bill numbers end here, without the collator's cost.
+  const bool aPlain = isAsciiAlphanumeric(difference.a), bPlain = isAsciiAlphanumeric(difference.b);
+  if ((aPlain && bPlain) || (aPlain && difference.b == 0) || (bPlain && difference.a == 0)) return folded;
+  if (UCollator *collator = pinyinCollator()) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                    static_cast<int32_t>(b.size()), &status);
+    if (U_SUCCESS(status) && order != UCOL_EQUAL) return order == UCOL_LESS ? -1 : 1;
+  }
+  return folded;
 }
 
 // In a date-time column every form SQL Server converts is a date-time, and the
 // empty text is 1900-01-01, as SQL Server stores it there.
-void makeKey(std::string_view text, SortKey &key, bool dateTimeColumn) {
+void makeKey(std::string_view text, SortKey &key) {
   if (auto value = readCanonical(text)) {
     key.isDateTime = true;
     key.value = *value;
     return;
   }
-  if (dateTimeColumn || looksLikeYearFirstDateTime(text)) {
-    if (auto value = parseDateTimeText(text)) {
-      key.isDateTime = true;
-      key.value = *value;
-      return;
-    }
+  if (auto value = parseDateTimeText(text)) {
+    key.isDateTime = true;
+    key.value = *value;
+    return;
   }
-  key.text = withoutTrailingBlanks(text);
+  key.text = text;
 }
 
-int compare(std::string_view a, std::string_view b, bool dateTimeColumn) {
+int compareDateTimes(std::string_view a, std::string_view b) {
   SortKey keyA, keyB;
-  makeKey(a, keyA, dateTimeColumn);
-  makeKey(b, keyB, dateTimeColumn);
+  makeKey(a, keyA);
+  makeKey(b, keyB);
   if (keyA.isDateTime && keyB.isDateTime) {
     auto order = keyA.value <=> keyB.value;
     return order < 0 ? -1 : order > 0 ? 1 : 0;
   }
-  return compareFolded(keyA.keyText(), keyB.keyText());
+  return compareText(keyA.keyText(), keyB.keyText());
 }
 
 int collateText(void *, int lengthA, const void *a, int lengthB, const void *b) {
-  return compare(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)),
-                 std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)), false);
+  return compareText(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)),
+                     std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)));
 }
 
 int collateDateTime(void *, int lengthA, const void *a, int lengthB, const void *b) {
-  return compare(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)),
-                 std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)), true);
+  return compareDateTimes(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)),
+                          std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)));
 }
 
 }  // namespace
 
-int compareTsql(std::string_view a, std::string_view b) { return compare(a, b, false); }
+int compareTsql(std::string_view a, std::string_view b) { return compareText(a, b); }
 
-int compareTsqlDateTime(std::string_view a, std::string_view b) { return compare(a, b, true); }
+int compareTsqlDateTime(std::string_view a, std::string_view b) { return compareDateTimes(a, b); }
 
 int registerTsqlCollation(sqlite3 *connection) {
   const int rc = sqlite3_create_collation_v2(connection, "TSQL", SQLITE_UTF8, nullptr, collateText, nullptr);

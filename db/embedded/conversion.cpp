@@ -6,7 +6,8 @@
 //
 // To a text type: a style applies to a value that reads as a date-time (the date
 // styles 0-14, 20-25, 100-114, 120-121, 126) or to a number (money styles 1 and
-// 2); without a style the value converts as the text it is stored as, numbers by
+// 2, and 0, which the translator gives a money value converted without a style:
+// two decimals); without a style the value converts as the text it is stored as, numbers by
 // their shortest form. The text is cut to its length (30 when none is given), and
 // char(n) is padded with blanks.
 // To money and decimal types the result is always a REAL (also when whole), so
@@ -169,9 +170,11 @@ void toText(sqlite3_context *context, const TargetType &type, sqlite3_value *val
       text = *formatWithStyle(*date, static_cast<int>(*style == 127 ? 126 : *style));
       styled = true;
     }
-  } else if (style && (*style == 1 || *style == 2) && !isText(value)) {
+  } else if (style && *style >= 0 && *style <= 2 && !isText(value)) {
     if (auto decimal = decimalOf(*numberOf(value))) {
-      text = *style == 1 ? withThousands(db::embedded::toText(*decimal, 2)) : db::embedded::toText(*decimal, 4);
+      text = *style == 1   ? withThousands(db::embedded::toText(*decimal, 2))
+             : *style == 2 ? db::embedded::toText(*decimal, 4)
+                           : db::embedded::toText(*decimal, 2);
       styled = true;
     }
   }
@@ -302,8 +305,40 @@ void convertFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
   }
 }
 
+// t_store(type, x): x as a column of that type stores it, which is convert's
+// work, except that a char(n) column pads a shorter text without cutting a
+// longer one (the column's length check refuses that one).
+void storeFunction(sqlite3_context *context, int, sqlite3_value **argv) {
+  auto type = parseType(utf8Of(argv[0]));
+  if (!type || type->kind != Kind::FixedText || isNull(argv[1])) return convertFunction(context, 2, argv);
+  std::string text = textOf(argv[1]);
+  const int64_t characters = characterCount(text);
+  if (characters < type->length) text.append(static_cast<size_t>(type->length - characters), ' ');
+  resultText(context, text);
+}
+
+// t_number(type, x): a text compared with a number of that type, converted to
+// it. A text that reads as no number matches nothing (NULL): SQL Server stops
+// the statement there, but only when its plan reaches that row, and the engine's
+// plan cannot follow SQL Server's.
+void comparedNumberFunction(sqlite3_context *context, int, sqlite3_value **argv) {
+  auto type = parseType(utf8Of(argv[0]));
+  if (type && isText(argv[1])) {
+    const std::string text(utf8Of(argv[1]));
+    const bool flag = type->kind == Kind::Bit &&
+                      (sqlite3_stricmp(text.c_str(), "true") == 0 || sqlite3_stricmp(text.c_str(), "false") == 0);
+    const bool readable = flag || (type->kind == Kind::Money ? moneyText(text) : numberFromText(text)).has_value();
+    if (!readable) return sqlite3_result_null(context);
+  }
+  convertFunction(context, 2, argv);
+}
+
 }  // namespace
 
-int registerConvert(sqlite3 *connection) { return addScalar(connection, "convert", 2, 3, convertFunction); }
+int registerConvert(sqlite3 *connection) {
+  int rc = addScalar(connection, "convert", 2, 3, convertFunction);
+  if (rc == SQLITE_OK) rc = addScalar(connection, "t_store", 2, 2, storeFunction);
+  return rc == SQLITE_OK ? addScalar(connection, "t_number", 2, 2, comparedNumberFunction) : rc;
+}
 
 }  // namespace db::embedded::detail

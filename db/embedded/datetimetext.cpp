@@ -172,9 +172,9 @@ bool readTime(Scanner &in, SqlDateTime &out) {
       if (in.take('.')) {
         int digits = 0;
         auto fraction = in.number(1, 3, &digits);
-        if (!fraction) return false;
+        // A fourth fraction digit makes the text no date-time for SQL Server's datetime.
+        if (!fraction || isDigit(in.peek())) return false;
         out.millisecond = *fraction * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
-        while (isDigit(in.peek())) in.take(in.peek());
       } else if (in.take(':')) {
         auto milliseconds = in.number(1, 3);
         if (!milliseconds) return false;
@@ -274,21 +274,6 @@ int dayOfWeek(const SqlDateTime &value) {
   return static_cast<int>((days + 1) % 7) + 1;
 }
 
-bool looksLikeYearFirstDateTime(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  if (text.size() < i + 8) return false;
-  for (size_t k = i; k < i + 4; ++k) {
-    if (!isDigit(text[k])) return false;
-  }
-  char fifth = text[i + 4];
-  if (fifth == '-' || fifth == '/') return true;
-  for (size_t k = i + 4; k < i + 8; ++k) {
-    if (!isDigit(text[k])) return false;
-  }
-  return text.size() == i + 8 || !isDigit(text[i + 8]);
-}
-
 std::optional<SqlDateTime> parseDateTimeText(std::string_view input) {
   std::string_view text = trimmed(input);
   SqlDateTime value;
@@ -313,7 +298,16 @@ std::optional<SqlDateTime> parseDateTimeText(std::string_view input) {
     if (!readTime(in, value)) return std::nullopt;
   }
   if (!in.atEnd()) return std::nullopt;
-  return value;
+  return heldAsDateTime(value);
+}
+
+std::optional<SqlDateTime> heldAsDateTime(const SqlDateTime &value) {
+  const int ticks = (value.millisecond * 3 + 5) / 10;
+  const int millisecond = (ticks * 20 + 3) / 6;
+  if (millisecond == value.millisecond) return value;
+  SqlDateTime held = fromMilliseconds(toMilliseconds(value) - value.millisecond + millisecond);
+  if (held.year > 9999) return std::nullopt;
+  return held;
 }
 
 std::string formatDateTimeText(const SqlDateTime &v, bool alwaysMilliseconds) {

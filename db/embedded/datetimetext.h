@@ -23,7 +23,9 @@
 // each optionally followed by a time (after blanks, or after 'T' for the
 // year-first forms); a time alone is on 1900-01-01:
 //   03:00  3:00  03:00:00  03:00:00.123  03:00:00:123 (milliseconds)  3PM  3:00 PM
-// More than three fraction digits are cut to milliseconds.
+// More than three fraction digits make a text no date-time. Milliseconds are held
+// as SQL Server's datetime holds them, in ticks of 1/300 s: .998 reads .997 and
+// 23:59:59.999 is the next midnight.
 //
 // A date-time carries no time zone: it is the wall-clock reading SQL Server's
 // datetime holds.
@@ -57,12 +59,9 @@ int dayOfWeek(const SqlDateTime &value);
 // Day 0 of SQL Server's numeric date-times: 1900-01-01.
 int64_t sqlServerEpochDay();
 
-// A cheap look at the first characters: could this text be a date-time in
-// year-first form ("2024-", "2024/", eight digits)? Texts that fail this test are
-// never date-times to the TSQL collation.
-bool looksLikeYearFirstDateTime(std::string_view utf8);
-
 std::optional<SqlDateTime> parseDateTimeText(std::string_view utf8);
+// The value on the nearest 1/300 s tick; nothing when that passes year 9999.
+std::optional<SqlDateTime> heldAsDateTime(const SqlDateTime &value);
 // Canonical text; with alwaysMilliseconds the ".zzz" is written even when zero
 // (a fixed-width form whose text order is the order in time).
 std::string formatDateTimeText(const SqlDateTime &value, bool alwaysMilliseconds = false);

@@ -172,9 +172,11 @@ std::optional<Decimal> roundDecimal(const Decimal &a, int scale, Rounding roundi
     int128 divisor = powerOfTen(drop);
     quotient = a.units / divisor;
     int128 remainder = magnitude(a.units % divisor);
-    if (rounding == Rounding::HalfAwayFromZero && remainder >= divisor - remainder) {
-      quotient += a.units < 0 ? -1 : 1;
-    }
+    const int128 rest = divisor - remainder;
+    const bool up = rounding == Rounding::HalfAwayFromZero ? remainder >= rest
+                    : rounding == Rounding::HalfToEven     ? remainder > rest || (remainder == rest && quotient % 2 != 0)
+                                                           : false;
+    if (up) quotient += a.units < 0 ? -1 : 1;
   }
   if (scale >= 0) return Decimal{quotient, scale};
   auto units = scaleUp(quotient, -scale);

@@ -30,7 +30,7 @@ struct Decimal {
 
 constexpr int kMaxDecimalScale = 36;
 
-enum class Rounding { HalfAwayFromZero, TowardZero };
+enum class Rounding { HalfAwayFromZero, HalfToEven, TowardZero };
 
 Decimal decimalFromInteger(int64_t value);
 std::optional<Decimal> decimalFromDouble(double value);

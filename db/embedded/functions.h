@@ -19,5 +19,7 @@ int registerDateFunctions(sqlite3 *connection);  // datefunctions.cpp
 int registerTextFunctions(sqlite3 *connection);  // textfunctions.cpp
 int registerConvert(sqlite3 *connection);        // conversion.cpp
 int registerJetFunctions(sqlite3 *connection);   // jetfunctions.cpp
+int registerLike(sqlite3 *connection);           // like.cpp
+int registerIdentity(sqlite3 *connection);       // identity.cpp
 
 }  // namespace db::embedded::detail

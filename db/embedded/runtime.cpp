@@ -24,7 +24,8 @@ int registerRuntime(sqlite3 *connection) {
   static constexpr Registration registrations[] = {
       registerTsqlCollation,         detail::registerArithmetic, detail::registerSum,
       detail::registerDateFunctions, detail::registerTextFunctions, detail::registerConvert,
-      detail::registerJetFunctions,
+      detail::registerJetFunctions,  detail::registerLike,
+      detail::registerIdentity,
   };
   for (Registration registration : registrations) {
     if (int rc = registration(connection); rc != SQLITE_OK) return rc;

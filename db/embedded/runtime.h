@@ -8,14 +8,20 @@
 // Collations
 //   TSQL      Given to every text column by the translated DDL, and by the
 //             translator to a comparison none of whose operands is a bare
-//             column reference. Two texts that both read as date-times compare as
-//             instants ('2024-05-02' = '2024-05-02 00:00:00'); all other texts
-//             compare without regard to case and to trailing blanks, as SQL
-//             Server's case-insensitive collations do.
+//             column reference, to computed keys and to the text items of
+//             DISTINCT, UNION and derived tables. Texts are equal without regard
+//             to case and trailing blanks, and ordered by pinyin (ICU), as SQL
+//             Server's Chinese case-insensitive collations do. A text that looks
+//             like a date is a text.
 //   TSQLDATE  Given to every date-time column (declared "DATETIME TEXT", so its
-//             values stay texts): as TSQL, and every form SQL Server converts
-//             is a date-time, the empty text 1900-01-01 00:00:00.
+//             values stay texts) and by the translator to comparisons and keys
+//             of date-time type: two texts that read as date-times in any form
+//             SQL Server converts compare as instants ('2024-05-02' =
+//             '2024-05-02 00:00:00', the empty text is 1900-01-01 00:00:00);
+//             others as TSQL.
 //
+// Declared types name the source type first ("VARCHAR TEXT(10)", "BIT INTEGER"),
+// which the translator reads back to convert by type (db/translate/typing.h).
 // Money and decimal columns are declared with REAL affinity ("MONEY REAL",
 // "DECIMAL REAL(18,2)"), so whole amounts are decimal values too.
 //
@@ -55,6 +61,16 @@
 //   replicate(s, n), floor(x), ceiling(x), round(x, n [, truncate]),
 //   replace(s, find, with) (finds without regard to case)
 //   sum(x)                      replaces SQLite's sum: exact, as "Numbers" says
+//   t_avg(x)                    T-SQL avg: whole when every value is whole
+//   like(pattern, x [, esc])    replaces SQLite's LIKE: SQL Server's classes
+//                               ([a-c], [^a-c]), case ignored, the value's
+//                               trailing blanks ignored
+//   t_store(type, x)            x as a column of that type stores it: convert,
+//                               but char(n) pads without cutting
+//   t_number(type, x)           a text compared with a number, converted to
+//                               it; NULL when it reads as no number
+//   t_round_even(x)             Jet CInt/CLng: half to even
+//   t_ident_current(table)      ident_current
 //   t_format(x, fmt)            Jet Format()
 //   t_val(s)                    Jet Val()
 //   t_fits(value, n, national)  CHECK of a char/varchar(n) column (national 0:
@@ -66,7 +82,8 @@
 // Date-time values are stored as text. Every function above that returns one
 // writes "yyyy-MM-dd HH:mm:ss" with ".zzz" only when the milliseconds are not
 // zero; every function that takes one accepts the forms SQL Server converts
-// (see datetimetext.h). An empty text is 1900-01-01 00:00:00.
+// (see datetimetext.h), held to ticks of 1/300 s. An empty text is
+// 1900-01-01 00:00:00.
 //
 // Numbers: money and decimal columns have NUMERIC affinity and hold integers or
 // doubles. Arithmetic and sums are carried out so that results are exact to four

@@ -6,6 +6,7 @@
 // floating point.
 //
 // It is also a window function (sum(x) over (...)), removing values exactly.
+// T-SQL's avg (t_avg) keeps the same state.
 
 #include "db/embedded/functions.h"
 #include "db/embedded/sqlitevalues.h"
@@ -76,11 +77,29 @@ void value(sqlite3_context *context) {
   resultNumber(context, numberFromDecimal(state->exact(), !state->sawFraction));
 }
 
+// T-SQL avg: over whole numbers the average is a whole number cut toward zero,
+// as SQL Server's avg of an int column is an int; otherwise the quotient of the
+// exact sum.
+void average(sqlite3_context *context) {
+  SumState *state = stateOf(context, false);
+  if (!state || state->count == 0) return sqlite3_result_null(context);
+  if (state->inexact) {
+    return sqlite3_result_double(context, static_cast<double>(state->approximate() / state->count));
+  }
+  const Decimal total = state->exact();
+  if (!state->sawFraction && total.scale == 0) {
+    return sqlite3_result_int64(context, static_cast<int64_t>(total.units / state->count));
+  }
+  sqlite3_result_double(context, toDouble(total) / static_cast<double>(state->count));
+}
+
 }  // namespace
 
 int registerSum(sqlite3 *connection) {
-  return sqlite3_create_window_function(connection, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, step,
-                                        value, value, inverse, nullptr);
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  const int rc = sqlite3_create_window_function(connection, "sum", 1, flags, nullptr, step, value, value, inverse, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  return sqlite3_create_window_function(connection, "t_avg", 1, flags, nullptr, step, average, average, inverse, nullptr);
 }
 
 }  // namespace db::embedded::detail

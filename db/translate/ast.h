@@ -33,9 +33,11 @@ using QualifiedName = std::vector<Name>;  // [schema.]table or [qualifier.]colum
 // ---- expressions ----------------------------------------------------------
 
 struct Literal {
-  enum class Kind { Number, String, Null };
+  enum class Kind { Number, String, Date, Null };
   Kind kind = Kind::Null;
-  std::string text;  // the number as written, or the string's value (unquoted)
+  // the number as written, the string's value (unquoted), or a Jet #date# as
+  // "yyyy-MM-dd HH:mm:ss"
+  std::string text;
 };
 struct Column {
   QualifiedName parts;
@@ -235,6 +237,9 @@ struct CreateTable {
 struct CreateTableAs {  // what SELECT .. INTO becomes
   QualifiedName table;
   SelectPtr query;
+  // SQLite column definitions when the result's columns are all known; the
+  // table is then created with them and filled by the query.
+  std::vector<std::string> columns;
 };
 struct IndexColumn {
   Name name;

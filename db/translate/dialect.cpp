@@ -47,6 +47,7 @@ void addCommonFunctions(DialectInfo &d) {
 void addTSqlFunctions(DialectInfo &d) {
   auto &f = d.functions;
   f["isnull"] = {FK::Rename, "ifnull", 2, 2, {}};
+  f["avg"] = {FK::Rename, "t_avg", 1, 1, {}};
   f["convert"] = {FK::TypeFirst, "convert", 2, 3, {}};
   f["str"] = {FK::Rename, "str", 1, 3, {}};
   f["len"] = {FK::Rename, "len", 1, 1, {}};
@@ -54,7 +55,7 @@ void addTSqlFunctions(DialectInfo &d) {
   f["substring"] = {FK::Rename, "substring", 3, 3, {}};
   f["replicate"] = {FK::Rename, "replicate", 2, 2, {}};
   f["scope_identity"] = {FK::Rename, "last_insert_rowid", 0, 0, {}};
-  f["ident_current"] = {FK::Rename, "last_insert_rowid", 0, 0, {}};
+  f["ident_current"] = {FK::Rename, "t_ident_current", 1, 1, {}};
 }
 
 void addJetFunctions(DialectInfo &d) {

@@ -21,7 +21,7 @@ enum class FunctionKind {
   FixedPart,     // target('part', args...) with `part` fixed (Jet hour(d))
   TypeFirst,     // convert(type, x [, style]): the type becomes a text literal
   ConvertTo,     // Jet CStr(x) and kin: convert('type', x)
-  RoundConvert,  // Jet CInt/CLng(x): convert('type', round(x, 0))
+  RoundConvert,  // Jet CInt/CLng(x): convert('type', t_round_even(x))
   IsNullTest,    // Jet isnull(x): (x IS NULL)
   InStr,         // Jet instr([start,] s, find): charindex(find, s [, start])
   Mid,           // Jet mid(s, start [, n]): substring(s, start, n)

@@ -113,6 +113,7 @@ std::string canonicalJetDate(std::string_view text) {
 }
 
 ExprPtr Parser::expr(int minPrecedence) {
+  const Nesting nesting(*this, peek());
   if (minPrecedence <= P::Not && atWord("not")) {
     const Token &t = next();
     ExprPtr operand = expr(P::Not);
@@ -122,10 +123,13 @@ ExprPtr Parser::expr(int minPrecedence) {
 }
 
 ExprPtr Parser::postfix(ExprPtr left, int minPrecedence) {
+  // Each operator folded in puts the chain one level deeper.
+  Nesting chain(*this, peek(), 0);
   for (;;) {
     const Token &t = peek();
     if (P::Compare >= minPrecedence) {
       if (t.isWord("is")) {
+        chain.deepen(t);
         next();
         bool negated = acceptWord("not");
         expectWord("null");
@@ -134,6 +138,7 @@ ExprPtr Parser::postfix(ExprPtr left, int minPrecedence) {
       }
       size_t k = t.isWord("not") ? 1 : 0;
       if (atWord("in", k) || atWord("between", k) || atWord("like", k)) {
+        chain.deepen(t);
         bool negated = k == 1;
         if (negated) next();
         const Token &op = next();
@@ -165,6 +170,7 @@ ExprPtr Parser::postfix(ExprPtr left, int minPrecedence) {
     if (t.kind != TokenKind::Symbol && t.kind != TokenKind::Word) return left;
     std::optional<BinaryOperator> op = dialect_.binaryOperator(lower(t.text));
     if (!op || op->precedence < minPrecedence) return left;
+    chain.deepen(t);
     next();
     ExprPtr right = expr(op->precedence + 1);
     left = make(Binary{op->op, std::move(left), std::move(right)}, t.pos);
@@ -189,6 +195,7 @@ ExprPtr Parser::unary() {
     return e;
   }
   next();
+  const Nesting nesting(*this, t);
   return make(Unary{op, unary()}, t.pos);
 }
 
@@ -199,7 +206,7 @@ ExprPtr Parser::literal(const Token &t) {
     case TokenKind::DateLiteral: {
       std::string canonical = canonicalJetDate(t.text);
       if (canonical.empty()) fail("malformed date literal #" + t.text + "#", t);
-      return make(Literal{Literal::Kind::String, canonical}, t.pos);
+      return make(Literal{Literal::Kind::Date, canonical}, t.pos);
     }
     default: unexpected(t);
   }

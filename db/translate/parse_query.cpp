@@ -20,6 +20,7 @@ SelectPtr Parser::parenthesizedSelect() {
 }
 
 SelectPtr Parser::select() {
+  const Nesting nesting(*this, peek());
   auto query = std::make_unique<Select>();
   query->pos = peek().pos;
   query->cores.push_back(selectMember());

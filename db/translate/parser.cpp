@@ -66,6 +66,18 @@ void Parser::fail(const std::string &what, const Token &at) const {
 
 void Parser::unexpected(const Token &at) const { fail("unexpected " + describe(at), at); }
 
+Parser::Nesting::Nesting(Parser &parser, const Token &at, int levels) : parser_(parser), levels_(0) {
+  for (int i = 0; i < levels; ++i) deepen(at);
+}
+
+void Parser::Nesting::deepen(const Token &at) {
+  if (parser_.depth_ >= kMaxDepth) {
+    parser_.fail("statement nested more than " + std::to_string(kMaxDepth) + " levels deep", at);
+  }
+  ++parser_.depth_;
+  ++levels_;
+}
+
 bool Parser::atNameToken(size_t ahead) const {
   const Token &t = peek(ahead);
   if (t.kind == TokenKind::QuotedName) return true;

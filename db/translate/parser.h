@@ -92,9 +92,28 @@ class Parser {
   std::vector<ast::Name> nameList();
   std::string textArgument(const char *what);
 
+  // Every nesting (parentheses, a subquery, an operand of a sign) and every
+  // operator of a chain adds one level. The tree is walked recursively by the
+  // rewrites and the writer, so its depth must stay far below what a thread's
+  // stack holds.
+  static constexpr int kMaxDepth = 1000;
+  class Nesting {
+   public:
+    Nesting(Parser &parser, const Token &at, int levels = 1);
+    ~Nesting() { parser_.depth_ -= levels_; }
+    void deepen(const Token &at);
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+
+   private:
+    Parser &parser_;
+    int levels_;
+  };
+
   std::vector<Token> tokens_;
   size_t pos_ = 0;
   const DialectInfo &dialect_;
+  int depth_ = 0;
 };
 
 }  // namespace db::translate

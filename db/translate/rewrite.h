@@ -6,6 +6,7 @@
 
 #include "db/translate/ast.h"
 #include "db/translate/dialect.h"
+#include "db/translate/typing.h"
 
 namespace db::translate {
 
@@ -16,6 +17,9 @@ namespace db::translate {
 // isnull/nz/instr/mid and conversion functions. Unknown functions and wrong
 // argument counts throw TranslateError. Also maps T-SQL collation names.
 void mapFunctions(ast::Statement &statement, const DialectInfo &dialect);
+
+// selectIntoToCreateTable and applyTypes (typing.h) run between mapFunctions
+// and arithmeticToCalls.
 
 // + - * / and Jet & to t_add, t_sub, t_mul, t_div, t_concat calls.
 void arithmeticToCalls(ast::Statement &statement);
@@ -46,6 +50,10 @@ void updateFrom(ast::Statement &statement);
 // rowid subquery.
 void deleteFrom(ast::Statement &statement);
 
-void rewriteAll(ast::Statement &statement, const DialectInfo &dialect);
+// The result columns of a query that are computed and have no alias get the
+// name SQL Server gives them, none, or Access's Expr1000, Expr1001, ...
+void nameComputedColumns(ast::Statement &statement, const DialectInfo &dialect);
+
+void rewriteAll(ast::Statement &statement, const DialectInfo &dialect, const Catalog *catalog = nullptr);
 
 }  // namespace db::translate

@@ -100,10 +100,9 @@ void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
     case FunctionKind::RoundConvert: {
       std::vector<ExprPtr> roundArgs;
       roundArgs.push_back(std::move(args[0]));
-      roundArgs.push_back(number("0", pos));
       args.clear();
       args.push_back(text(rule->extra, pos));
-      args.push_back(call("round", std::move(roundArgs), pos));
+      args.push_back(call("t_round_even", std::move(roundArgs), pos));
       c.name = rule->target;
       return;
     }
@@ -150,7 +149,7 @@ bool isComparison(BinOp op) {
 // sides are texts, and an operand that is no column has no affinity that could
 // turn the number into a text.
 bool isNumberOrNull(const ExprPtr &e) {
-  if (const auto *l = std::get_if<Literal>(&e->node)) return l->kind != Literal::Kind::String;
+  if (const auto *l = std::get_if<Literal>(&e->node)) return l->kind == Literal::Kind::Number || l->kind == Literal::Kind::Null;
   const auto *u = std::get_if<Unary>(&e->node);
   return u && u->op == Unary::Op::Neg && isNumberOrNull(u->operand);
 }

@@ -204,13 +204,26 @@ void deleteFrom(Statement &statement) {
   d->where = make(std::move(in), pos);
 }
 
-void rewriteAll(Statement &statement, const DialectInfo &dialect) {
+void nameComputedColumns(Statement &statement, const DialectInfo &dialect) {
+  auto *sel = std::get_if<SelectStmt>(&statement.node);
+  if (!sel) return;
+  int unnamed = 0;
+  for (SelectItem &item : sel->query->cores.front().items) {
+    if (item.alias || std::holds_alternative<Column>(item.expr->node) || std::holds_alternative<Star>(item.expr->node)) {
+      continue;
+    }
+    item.alias = Name{dialect.id == Dialect::Jet ? "Expr" + std::to_string(1000 + unnamed++) : std::string(), true};
+  }
+}
+
+void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog) {
   mapFunctions(statement, dialect);
+  selectIntoToCreateTable(statement);
+  applyTypes(statement, dialect, catalog);
   arithmeticToCalls(statement);
   collateComparisons(statement);
   collateComputedKeys(statement);
   topToLimit(statement);
-  selectIntoToCreateTable(statement);
   updateFrom(statement);
   deleteFrom(statement);
 }

@@ -9,10 +9,11 @@ namespace db::translate {
 
 // Tokenizer and parser build the neutral tree, the named rewrites turn T-SQL
 // and Jet meaning into SQLite and runtime calls, the writer prints it.
-Translation translate(std::string_view sql, Dialect dialect) {
+Translation translate(std::string_view sql, Dialect dialect, const Context &context) {
   const DialectInfo &info = dialectInfo(dialect);
   ast::Statement statement = parseStatement(sql, info);
-  rewriteAll(statement, info);
+  rewriteAll(statement, info, context.catalog);
+  if (context.nameComputedColumns) nameComputedColumns(statement, info);
   return writeStatement(statement, info);
 }
 

@@ -41,8 +41,22 @@ struct Translation {
   std::vector<std::string> statements;
   Action action;               // set instead of statements for engine work
   bool returnsRows = false;    // a SELECT (the last statement gives the rows)
+  bool changesSchema = false;  // DDL: what a catalog knew of the tables may be stale
 };
 
-Translation translate(std::string_view sql, Dialect dialect);
+class Catalog;  // typing.h
+
+// What a connection knows beyond the statement.
+struct Context {
+  // With a catalog, the columns' declared types decide the conversions SQL
+  // Server makes by type (see typing.h); without one, literals and conversions
+  // alone do.
+  const Catalog *catalog = nullptr;
+  // Computed result columns without an alias are named as SQL Server (no name)
+  // or Access (Expr1000, ...) names them, not by their SQLite text.
+  bool nameComputedColumns = false;
+};
+
+Translation translate(std::string_view sql, Dialect dialect, const Context &context = {});
 
 }  // namespace db::translate

@@ -168,7 +168,8 @@ std::string SqlWriter::expr(const Expr &e, int minPrecedence) const {
           [&](const Literal &l) -> std::string {
             switch (l.kind) {
               case Literal::Kind::Number: return l.text;
-              case Literal::Kind::String: return literal(l.text);
+              case Literal::Kind::String:
+              case Literal::Kind::Date: return literal(l.text);
               case Literal::Kind::Null: return "NULL";
             }
             return {};

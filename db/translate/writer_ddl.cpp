@@ -65,21 +65,25 @@ std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKe
     return s + "INTEGER PRIMARY KEY AUTOINCREMENT";
   }
   if (rule->cls == TypeClass::Counter || c.identity) fail("a second identity column", c.pos);
-  std::string declared = rule->sqliteName.empty() ? upper(c.type.name) : rule->sqliteName;
+  // The declared type names the source type first, so that the translator can
+  // read it back (typing.h), then the word that gives SQLite's affinity.
+  const std::string source = upper(c.type.name);
+  std::string declared = rule->sqliteName.empty() ? source : rule->sqliteName;
   int length = 0;
   switch (rule->cls) {
     case TypeClass::Text: {
       bool caseSensitive = c.collation && lower(*c.collation).find("_cs") != std::string::npos;
-      s += caseSensitive ? "TEXT COLLATE BINARY" : "TEXT COLLATE TSQL";
       length = rule->defaultLength;
       if (!c.type.args.empty()) length = c.type.args[0] == "max" ? 0 : std::stoi(c.type.args[0]);
+      s += source + " TEXT" + (length > 0 ? "(" + std::to_string(length) + ")" : "");
+      s += caseSensitive ? " COLLATE BINARY" : " COLLATE TSQL";
       break;
     }
     // TEXT affinity keeps "20240502" a text; the collation reads it as a date.
-    case TypeClass::DateTime: s += "DATETIME TEXT COLLATE TSQLDATE"; break;
+    case TypeClass::DateTime: s += source + " TEXT COLLATE TSQLDATE"; break;
     case TypeClass::Integer:
     case TypeClass::Real:
-    case TypeClass::Blob: s += declared; break;
+    case TypeClass::Blob: s += declared == source ? source : source + " " + declared; break;
     case TypeClass::Exact: {
       // REAL affinity: a whole amount stays a decimal value, so money / 2 keeps
       // its fraction as it does in SQL Server.
@@ -194,20 +198,33 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           [&](const Insert &s) { t.statements.push_back(w.insert(s)); },
           [&](const Update &s) { t.statements.push_back(w.update(s)); },
           [&](const Delete &s) { t.statements.push_back(w.deleteStatement(s)); },
-          [&](const CreateTable &s) { t.statements = w.createTable(s); },
+          [&](const CreateTable &s) {
+            t.changesSchema = true; t.statements = w.createTable(s); },
           [&](const CreateTableAs &s) {
+            t.changesSchema = true;
             std::string create = SqlWriter::isTemporary(s.table) ? "CREATE TEMP TABLE " : "CREATE TABLE ";
+            if (!s.columns.empty()) {
+              std::string table = w.tableName(s.table, statement.pos);
+              std::string definitions;
+              for (const std::string &c : s.columns) definitions += (definitions.empty() ? "" : ", ") + c;
+              t.statements.push_back(create + table + " (" + definitions + ")");
+              t.statements.push_back("INSERT INTO " + table + " " + w.select(*s.query));
+              return;
+            }
             t.statements.push_back(create + w.tableName(s.table, statement.pos) + " AS " +
                                    w.select(*s.query));
           },
           [&](const CreateIndex &s) { t.statements.push_back(w.createIndex(s)); },
           [&](const DropTable &s) {
+            t.changesSchema = true;
             t.statements.push_back(std::string("DROP TABLE ") + (s.ifExists ? "IF EXISTS " : "") +
                                    w.tableName(s.table, statement.pos));
           },
           [&](const DropIndex &s) { t.statements.push_back("DROP INDEX " + SqlWriter::name(s.name)); },
-          [&](const AlterAddColumns &s) { t.statements = w.alterAdd(s); },
+          [&](const AlterAddColumns &s) {
+            t.changesSchema = true; t.statements = w.alterAdd(s); },
           [&](const AlterDropColumns &s) {
+            t.changesSchema = true;
             for (const Name &c : s.columns) {
               t.statements.push_back("ALTER TABLE " + w.tableName(s.table, statement.pos) +
                                      " DROP COLUMN " + SqlWriter::name(c));

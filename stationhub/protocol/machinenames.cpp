@@ -3,7 +3,6 @@
 #include <QNetworkInterface>
 
 #include "db/core/error.h"
-#include "stationhub/vkbasefun.h"
 
 namespace stationhub::protocol {
 
@@ -13,17 +12,17 @@ YhlogMachineNames::~YhlogMachineNames() {
   if (connection_) connection_->close();
 }
 
-QString YhlogMachineNames::updateStatement(const QString &machineName, const QString &address) {
-  return QStringLiteral("update yhlog set MacName=") + QuotedStr(machineName) + QStringLiteral(" where ipadd=") +
-         QuotedStr(address);
-}
+// Bound, not pasted: a name may hold any byte, a NUL included, and still be
+// one value of one statement.
+const QString YhlogMachineNames::kUpdateStatement = QStringLiteral("update yhlog set MacName=:name where ipadd=:address");
 
 void YhlogMachineNames::storeMachineName(const QString &machineName, const QString &address) {
+  const std::lock_guard lock(mutex_);
   if (!connection_ || !connection_->isOpen()) {
     if (!openConnection_) throw db::Error(QStringLiteral("No database for the workstation connections"));
     connection_ = openConnection_();
   }
-  connection_->execute(updateStatement(machineName, address));
+  connection_->execute(kUpdateStatement, {{QStringLiteral("name"), machineName}, {QStringLiteral("address"), address}});
 }
 
 PeerAddressRule::PeerAddressRule() : local_(QNetworkInterface::allAddresses()) {}

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "db/core/connection.h"
 
@@ -22,19 +23,22 @@ class MachineNameStore {
 // Opens a database connection for the calling thread; throws db::Error.
 using ConnectionFactory = std::function<std::unique_ptr<db::Connection>()>;
 
-// The yhlog rows, on a connection of the workstation connection's own thread,
-// opened at the first use and kept while that connection lasts.
+// The yhlog rows, on one database connection that every workstation
+// connection shares, one statement at a time: the number of peers never
+// decides how many database connections the server holds. The connection
+// opens at the first use and again after it was lost.
 class YhlogMachineNames final : public MachineNameStore {
  public:
   explicit YhlogMachineNames(ConnectionFactory openConnection);
   ~YhlogMachineNames() override;
   void storeMachineName(const QString &machineName, const QString &address) override;
 
-  // update yhlog set MacName='NAME' where ipadd='ADDRESS', values quoted.
-  static QString updateStatement(const QString &machineName, const QString &address);
+  // The statement, with the name and the address bound as values.
+  static const QString kUpdateStatement;
 
  private:
   ConnectionFactory openConnection_;
+  std::mutex mutex_;
   std::unique_ptr<db::Connection> connection_;
 };
 

@@ -29,9 +29,4 @@ void serveWorkstation(Transport &transport, MachineNameStore &store, const Works
   }
 }
 
-void serveWorkstation(Transport &transport, const WorkstationServices &services) {
-  YhlogMachineNames store(services.openDatabase);
-  serveWorkstation(transport, store, services);
-}
-
 }  // namespace stationhub::protocol

@@ -9,7 +9,7 @@ namespace stationhub::protocol {
 
 // What the workstation connections share: read-only once the server runs.
 struct WorkstationServices {
-  ConnectionFactory openDatabase;  // each connection opens its own when it needs one
+  ConnectionFactory openDatabase;  // for the machine names, opened when first needed
   QString iniFile;                 // "Setting.ini"
   PeerAddressRule addressRule;
 };
@@ -18,8 +18,5 @@ struct WorkstationServices {
 // each completely before the next, until the peer closes the connection or
 // serving it fails.
 void serveWorkstation(Transport &transport, MachineNameStore &store, const WorkstationServices &services);
-
-// The same, with the connection's own yhlog store.
-void serveWorkstation(Transport &transport, const WorkstationServices &services);
 
 }  // namespace stationhub::protocol

@@ -6,7 +6,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace stationhub::protocol {
@@ -61,9 +63,19 @@ quint16 boundPort(int fd) {
   return ntohs(reinterpret_cast<sockaddr_in *>(&storage)->sin_port);
 }
 
+// Milliseconds since the peer last sent data (since it connected when it
+// has sent none), as the kernel keeps it.
+quint32 silentFor(int fd) {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return 0;
+  return info.tcpi_last_data_recv;
+}
+
 }  // namespace
 
-ThreadedTcpServer::ThreadedTcpServer(Serve serve) : serve_(std::move(serve)) {}
+ThreadedTcpServer::ThreadedTcpServer(Serve serve, ConnectionLimits limits)
+    : serve_(std::move(serve)), limits_(limits) {}
 
 ThreadedTcpServer::~ThreadedTcpServer() { stop(); }
 
@@ -104,8 +116,35 @@ void ThreadedTcpServer::acceptLoop() {
   }
 }
 
+void ThreadedTcpServer::makeRoom() {
+  if (limits_.maxConnections <= 0) return;
+  std::lock_guard lock(mutex_);
+  int open = 0;
+  Connection *quietest = nullptr;
+  quint32 longest = 0;
+  for (auto &c : connections_) {
+    if (c->done || c->fd < 0 || c->evicted) continue;
+    ++open;
+    const quint32 silent = silentFor(c->fd);
+    if (!quietest || silent >= longest) {
+      quietest = c.get();
+      longest = silent;
+    }
+  }
+  if (open >= limits_.maxConnections && quietest) {
+    quietest->evicted = true;
+    ::shutdown(quietest->fd, SHUT_RDWR);  // its thread sees the end and closes it
+  }
+}
+
 void ThreadedTcpServer::startConnection(int fd) {
   reapFinished();
+  makeRoom();
+  if (limits_.idleTimeout.count() > 0) {
+    const auto ms = limits_.idleTimeout.count();
+    const timeval timeout{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
   std::lock_guard lock(mutex_);
   if (stopping_) {
     ::close(fd);
@@ -150,6 +189,13 @@ void ThreadedTcpServer::reapFinished() {
     }
   }
   for (auto &c : finished) c->thread.join();
+}
+
+int ThreadedTcpServer::openConnections() {
+  std::lock_guard lock(mutex_);
+  int open = 0;
+  for (auto &c : connections_) open += c->done || c->evicted ? 0 : 1;
+  return open;
 }
 
 void ThreadedTcpServer::stop() {

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -10,6 +11,16 @@
 #include <thread>
 
 namespace stationhub::protocol {
+
+// How many connections a server keeps, and how long one may stay silent.
+struct ConnectionLimits {
+  // At this many open connections a new one takes the place of the one that
+  // has been silent longest, so peers that speak are served whatever number
+  // of silent ones come. 0: no limit.
+  int maxConnections = 0;
+  // A connection that sends nothing for this long is closed. 0: never.
+  std::chrono::milliseconds idleTimeout{0};
+};
 
 // A TCP server that serves every connection on a thread of its own, with
 // blocking reads and writes. Accepting runs on a thread too, so the server
@@ -19,7 +30,7 @@ class ThreadedTcpServer {
   // Runs on the connection's thread; the descriptor is closed after it returns.
   using Serve = std::function<void(int descriptor)>;
 
-  explicit ThreadedTcpServer(Serve serve);
+  explicit ThreadedTcpServer(Serve serve, ConnectionLimits limits = {});
   ~ThreadedTcpServer();  // stops
   ThreadedTcpServer(const ThreadedTcpServer &) = delete;
   ThreadedTcpServer &operator=(const ThreadedTcpServer &) = delete;
@@ -34,17 +45,23 @@ class ThreadedTcpServer {
   // Stops accepting, ends every open connection and waits for their threads.
   void stop();
 
+  // Connections being served, not counting those shut down to make room.
+  int openConnections();
+
  private:
   struct Connection {
     int fd = -1;  // -1 once its thread has closed it
     bool done = false;
+    bool evicted = false;  // shut down to make room; its thread is ending
     std::thread thread;
   };
   void acceptLoop();
   void startConnection(int fd);
   void reapFinished();  // joins the threads of ended connections
+  void makeRoom();      // ends the most silent connection when the limit is reached
 
   Serve serve_;
+  ConnectionLimits limits_;
   int listenFd_ = -1;
   quint16 port_ = 0;
   QString error_;

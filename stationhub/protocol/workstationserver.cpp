@@ -4,10 +4,14 @@
 
 namespace stationhub::protocol {
 
-WorkstationServer::WorkstationServer(WorkstationServices services)
-    : services_(std::move(services)), tcp_([this](int descriptor) {
-        SocketTransport transport(descriptor);
-        serveWorkstation(transport, services_);
-      }) {}
+WorkstationServer::WorkstationServer(WorkstationServices services, ConnectionLimits limits)
+    : services_(std::move(services)),
+      machineNames_(services_.openDatabase),
+      tcp_(
+          [this](int descriptor) {
+            SocketTransport transport(descriptor);
+            serveWorkstation(transport, machineNames_, services_);
+          },
+          limits) {}
 
 }  // namespace stationhub::protocol

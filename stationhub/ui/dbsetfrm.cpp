@@ -72,13 +72,13 @@ TfrmDBSet::TfrmDBSet(QString iniFile, QWidget *owner) : QDialog(owner), FIniFile
 
   lbl1 = rowLabel("lbl1", QStringLiteral("服务器名"), 76, this);
   edtDbServer = rowEdit("edtDbServer", 76, this);
-  edtDbServer->setMaxLength(50);
+  serverLimit_ = new TypedLengthLimit(edtDbServer, 50);
   lbl2 = rowLabel("lbl2", QStringLiteral("数据库名"), 110, this);
   edtDbName = rowEdit("edtDbName", 110, this);
-  edtDbName->setMaxLength(30);
+  nameLimit_ = new TypedLengthLimit(edtDbName, 30);
   lbl3 = rowLabel("lbl3", QStringLiteral("用 户 名"), 144, this);
   edtDbUser = rowEdit("edtDbUser", 144, this);
-  edtDbUser->setMaxLength(30);
+  userLimit_ = new TypedLengthLimit(edtDbUser, 30);
   lbl4 = rowLabel("lbl4", QStringLiteral("密    码"), 178, this);
   edtDbPsw = rowEdit("edtDbPsw", 178, this);
   edtDbPsw->setEchoMode(QLineEdit::Password);      // a password is not shown on the screen
@@ -118,9 +118,11 @@ bool TfrmDBSet::passwordEnciphered() const {
 
 void TfrmDBSet::FormShow() {
   const QString section = QStringLiteral("FrmMain");
-  edtDbServer->setText(ReadIniStr(FIniFile, section, QStringLiteral("StrDbServer"), QStringLiteral(".")));
-  edtDbName->setText(ReadIniStr(FIniFile, section, QStringLiteral("StrDbName"), QStringLiteral("daduzor")));
-  edtDbUser->setText(ReadIniStr(FIniFile, section, QStringLiteral("StrDbUser"), QStringLiteral("sa")));
+  // Stored values load whole, however long: the limits are for typing, and a
+  // value cut here would be saved cut.
+  serverLimit_->setText(ReadIniStr(FIniFile, section, QStringLiteral("StrDbServer"), QStringLiteral(".")));
+  nameLimit_->setText(ReadIniStr(FIniFile, section, QStringLiteral("StrDbName"), QStringLiteral("daduzor")));
+  userLimit_->setText(ReadIniStr(FIniFile, section, QStringLiteral("StrDbUser"), QStringLiteral("sa")));
   pswLimit_->setText(ReadIniStr(FIniFile, section, QStringLiteral("StrDbPsw"), QString()));
   QString plain = edtDbPsw->text();
   if (passwordEnciphered()) plain = cipher::DecryptStoredPassword(plain);

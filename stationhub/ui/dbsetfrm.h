@@ -57,6 +57,9 @@ class TfrmDBSet : public QDialog {
   bool saveSettings();
 
   QString FIniFile;
+  TypedLengthLimit *serverLimit_;
+  TypedLengthLimit *nameLimit_;
+  TypedLengthLimit *userLimit_;
   TypedLengthLimit *pswLimit_;
   std::unique_ptr<db::Connection> conMain;  // the test connection, open until the dialog goes
   bool shown_ = false;

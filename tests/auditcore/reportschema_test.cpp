@@ -115,3 +115,27 @@ TEST(UpgradeReportSchema, OlderTablesGetTheirColumnsAndKeepTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a cut-off upgrade of an earlier version could leave behind: each piece
+// is completed on the next run.
+TEST(UpgradeReportSchema, CompletesWhatAnEarlierRunLeftHalfDone) {
+  AuditDatabase hotel(1);
+  UpgradeReportSchema();
+  hotel.connection().execute(QStringLiteral("drop index IX_Rep_KF_FK_day"));
+  hotel.connection().execute(QStringLiteral("drop table syb"));
+  hotel.connection().execute(QStringLiteral("create table syb (id int, dh varchar(16), je money, YJYE money, iFZKZGZ int)"));
+  hotel.connection().execute(QStringLiteral("drop table jjb"));
+  hotel.connection().execute(QStringLiteral("create table jjb (id int, idate datetime, SJSJJE money)"));
+
+  UpgradeReportSchema();
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_Rep_KF_FK_day'")), 1);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_Rep_KF_YY_day'")), 1);
+  for (const char *added : {"syb.YJYE0", "jjb.AutoSJJE", "jjb.BYJE"}) {
+    const QStringList parts = QString::fromLatin1(added).split(QLatin1Char('.'));
+    EXPECT_TRUE(hotel.dm().ColumnExists(parts[0], parts[1])) << added;
+  }
+}
+
+}  // namespace

@@ -119,8 +119,11 @@ TEST(BusinessDay, FallsBackFromCurrYYRToFFirstTimeToYesterday) {
   EXPECT_EQ(GetBusinessDay(), at("2024-06-09 14:25:00"));
   SetSysParam(QStringLiteral("FFirstTime"), QStringLiteral("2023-01-01 10:00:00"));
   EXPECT_EQ(GetBusinessDay(), at("2023-01-01 10:00:00"));
+  SetSysParam(QStringLiteral("CurrYYR"), QStringLiteral("  "));
+  EXPECT_EQ(GetBusinessDay(), at("2023-01-01 10:00:00")) << "a blank business day is not set";
+  // Set but unreadable: falling back to FFirstTime would audit old days again.
   SetSysParam(QStringLiteral("CurrYYR"), QStringLiteral("not a date"));
-  EXPECT_EQ(GetBusinessDay(), at("2023-01-01 10:00:00"));
+  EXPECT_THROW(GetBusinessDay(), BusinessDayError);
   SetSysParam(QStringLiteral("CurrYYR"), QStringLiteral("2024-05-02"));
   EXPECT_EQ(GetBusinessDay(), at("2024-05-02 00:00:00"));
 }

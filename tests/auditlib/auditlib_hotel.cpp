@@ -1,10 +1,10 @@
 #include "auditlib_hotel.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
 #include "cipher/softkey.h"
+#include "db/backends/logins.h"
 #include "db/core/error.h"
 #include "platform/delphi.h"
 #include "platform/inifile.h"
@@ -12,6 +12,11 @@
 #include "tools/hotelgen/hotelgen.h"
 
 QDateTime at(const char *text) { return platform::StrToDateTime(QString::fromLatin1(text)); }
+
+namespace {
+// Tests open many connections; the cheapest hash keeps each login check short.
+constexpr int kCheapLoginCost = 1;
+}  // namespace
 
 AuditLibHotel::AuditLibHotel() {
   QDir().mkpath(dir_.path() + QStringLiteral("/data"));
@@ -25,8 +30,7 @@ AuditLibHotel::AuditLibHotel() {
   const platform::IniFile logins(dir_.path() + QStringLiteral("/data/logins.ini"));
   for (const auto &[user, password] : {std::pair{"sa", "secret"}, std::pair{"admin", "dusk517"}}) {
     platform::IniFile(logins.path())
-        .writeString(QStringLiteral("Logins"), QLatin1String(user),
-                     QString::fromLatin1(QCryptographicHash::hash(password, QCryptographicHash::Sha256).toHex()));
+        .writeString(QStringLiteral("Logins"), QLatin1String(user), db::loginEntryFor(QLatin1String(password), kCheapLoginCost));
   }
   setClock(at("2024-05-05 10:00:00"));
 }

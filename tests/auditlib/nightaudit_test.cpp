@@ -52,6 +52,20 @@ TEST(DayRoomCheck, DatesAreCheckedBeforeAnySql) {
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from Rep_KF_YY")), 0);
 }
 
+// The day, its window's start and the next business day must all fit a
+// datetime column; otherwise the next catch-up could not read CurrYYR back.
+TEST(DayRoomCheck, DaysBeyondTheDatabaseCalendarAreRefused) {
+  AuditLibHotel hotel;
+  for (const char *bad : {"9999-12-31", "0001-01-01", "1752-12-31", "1753-01-01"}) {
+    EXPECT_EQ(DayRoomCheck(1, bad, "张三"), -99) << bad;
+    EXPECT_EQ(DayRoomCheckEx(1, bad, "张三"), -99) << bad;
+  }
+  EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "2024-05-01");
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from Rep_KF_YY")), 0);
+  EXPECT_EQ(DayRoomCheck(1, "9999-12-30", "张三"), 0) << "the last day whose successor is storable";
+  EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "9999-12-31");
+}
+
 TEST(DayRoomCheckEx, RebuildsOnlyTheReports) {
   AuditLibHotel hotel;
   EXPECT_EQ(DayRoomCheckEx(1, "2024-05-02", "张三"), 0);
@@ -98,6 +112,23 @@ TEST(AutoRoomCheck, StopsAtADayWhoseAuditFails) {
   EXPECT_EQ(AutoRoomCheck(1, "张三"), -99);
   EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "2024-05-01") << "the failed day stays the business day";
   EXPECT_EQ(reportRows(hotel, "2024-05-01") + reportRows(hotel, "2024-05-02"), 0);
+  EXPECT_EQ(hotel.param(QStringLiteral("LastYSSJ")), "<none>");
+}
+
+// A business day that cannot be read stops the catch-up with a message; it
+// never falls back to the first day or to yesterday, which would repeat or skip days.
+TEST(AutoRoomCheck, AnUnreadableBusinessDayStopsWithItsReason) {
+  AuditLibHotel hotel;
+  hotel.exec(QStringLiteral("insert into 系统设置 (项目, ZFCS) values ('FFirstTime', '2024-04-01')"));
+  for (const char *bad : {"10000-01-01", "2024-13-01", "0001-01-01", "yesterday"}) {
+    hotel.exec(QStringLiteral("update 系统设置 set ZFCS='%1' where 项目='CurrYYR'").arg(QLatin1String(bad)));
+    hotel.prompter.clear();
+    EXPECT_EQ(AutoRoomCheck(1, "张三"), -99) << bad;
+    ASSERT_EQ(hotel.prompter.texts().size(), 1) << bad;
+    EXPECT_TRUE(hotel.prompter.texts().front().contains(QLatin1String(bad))) << hotel.prompter.texts().front().toStdString();
+    EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), QLatin1String(bad));
+  }
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from Rep_KF_YY")), 0);
   EXPECT_EQ(hotel.param(QStringLiteral("LastYSSJ")), "<none>");
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/gbk.h"
@@ -99,6 +104,59 @@ TEST_F(IniFileTest, WriteCreatesMissingFileAndSection) {
   EXPECT_EQ(contents(path), "[Main]\r\nDbPswEncry=1\r\n\r\n[FrmMain]\r\nStrDbName=" +
                                 platform::toGbk(QStringLiteral("酒店")) + "\r\n");
   EXPECT_EQ(ini.readString(QStringLiteral("FRMMAIN"), QStringLiteral("strdbname"), QString()), QStringLiteral("酒店"));
+}
+
+// Bytes that are no GBK (a value another program wrote in its own code page),
+// a last line without its line end: all stay as they were but the one key.
+TEST_F(IniFileTest, WriteChangesOnlyTheBytesOfItsKey) {
+  const QByteArray notGbk = "StrDbName=\xff\x80\xfe\r\n";
+  const QString path = write("[FrmMain]\r\n" + notGbk + "StrDbPsw=old\r\n[Main]\r\nNote=\x81");
+  platform::IniFile ini(path);
+  ini.writeString(QStringLiteral("FrmMain"), QStringLiteral("StrDbPsw"), QStringLiteral("NEW"));
+  EXPECT_EQ(contents(path), "[FrmMain]\r\n" + notGbk + "StrDbPsw=NEW\r\n[Main]\r\nNote=\x81");
+  ini.writeString(QStringLiteral("Main"), QStringLiteral("DbPswEncry"), QStringLiteral("1"));
+  EXPECT_EQ(contents(path), "[FrmMain]\r\n" + notGbk + "StrDbPsw=NEW\r\n[Main]\r\nNote=\x81\r\nDbPswEncry=1\r\n");
+}
+
+TEST_F(IniFileTest, WriteKeepsOwnerAndMode) {
+  const QString path = write("[Main]\nA=1\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+  // Only root can give the file to another user; others check the mode alone.
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 4321 : ::geteuid();
+  if (root) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, 4321), 0);
+  }
+  platform::IniFile(path).writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2"));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(contents(path), "[Main]\nA=2\n");
+}
+
+// A file that is there but cannot be read reads as the default, and is never
+// replaced by what a write would make of nothing.
+TEST_F(IniFileTest, UnreadableFileIsNotWritten) {
+  const QString loop = dir.filePath(QStringLiteral("loop.ini"));
+  ASSERT_TRUE(QFile::link(loop, loop));
+  const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
+  QStringList unreadable{loop, folder};
+  if (::geteuid() != 0) {
+    const QString locked = write("[Main]\nA=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0200), 0);
+    unreadable << locked;
+  }
+  for (const QString &path : unreadable) {
+    platform::IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("d")), "d") << path.toStdString();
+    EXPECT_THROW(ini.requireReadable(), platform::IniFileUnreadable) << path.toStdString();
+    EXPECT_THROW(ini.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2")), platform::IniFileUnreadable)
+        << path.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_NO_THROW(platform::IniFile(dir.filePath(QStringLiteral("new.ini"))).requireReadable()) << "a missing file is empty";
 }
 
 TEST_F(IniFileTest, FailedWriteThrows) {

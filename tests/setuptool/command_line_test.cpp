@@ -183,6 +183,39 @@ TEST(SetupToolCommandLine, WordsArgumentsMessagesAndEffects) {
   }
 }
 
+// An empty file where the server's "master" should be, and a data file cut
+// short: neither is a database, and neither file is changed.
+TEST(SetupToolCommandLine, EmptyOrCutFilesAreNoDatabases) {
+  Installation installation;
+  QDir().mkpath(installation.path("zero"));
+  QFile empty(installation.path("zero/master.db"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  QFile whole(installation.path("files/hotel_Data.MDF"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  ASSERT_GE(bytes.size(), 8192);
+  QFile cut(installation.path("files/cut_Data.MDF"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+
+  const Outcome testcon = runTool({QStringLiteral("testcon"), QStringLiteral("sqlite:") + installation.path("zero"),
+                                   QStringLiteral("x"), QStringLiteral("sa"), QStringLiteral("pw")},
+                                  installation.path("files"));
+  EXPECT_EQ(testcon.exitCode, setuptool::kExitFailed);
+  EXPECT_TRUE(testcon.errors.contains(QLatin1String("the file is not a database"))) << testcon.errors.toStdString();
+  EXPECT_EQ(QFileInfo(installation.path("zero/master.db")).size(), 0);
+
+  const Outcome createdb = runTool({QStringLiteral("createdb"), installation.path("files/cut_Data.MDF"),
+                                    installation.expand(QStringLiteral("{log}")), installation.expand(QStringLiteral("{srv}")),
+                                    QStringLiteral("copy"), QStringLiteral("sa"), QStringLiteral("pw")},
+                                   installation.path("files"));
+  EXPECT_EQ(createdb.exitCode, setuptool::kExitFailed);
+  EXPECT_TRUE(createdb.errors.contains(QLatin1String("cut short"))) << createdb.errors.toStdString();
+  EXPECT_EQ(installation.serverDatabases(), QStringList{QStringLiteral("master.db")});
+}
+
 // The stored password as every copy of the programs enciphers it by default.
 QString enciphered(const QString &password) {
   return QString::fromLatin1(cipher::TeaEncryptHex(platform::toGbk(password), "41526$marlowes_^&*%!?"));
@@ -240,12 +273,27 @@ TEST(SetupToolCommandLine, EncryptsTheStoredPasswordOnce) {
 
 TEST(SetupToolCommandLine, ReportsASettingsFileItCannotWrite) {
   QTemporaryDir folder;
-  // A folder in the place of the file: no user, root included, can write it.
-  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Setting.ini")));
-  const Outcome outcome = runTool({QStringLiteral("encrydbpsw")}, folder.path());
+  // A program folder that is a file: no user, root included, can create a file in it.
+  const QString notAFolder = folder.filePath(QStringLiteral("program"));
+  QFile plain(notAFolder);
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const Outcome outcome = runTool({QStringLiteral("encrydbpsw")}, notAFolder);
   EXPECT_EQ(outcome.exitCode, setuptool::kExitSettingsUnwritable);
   EXPECT_TRUE(outcome.errors.startsWith(QLatin1String("[error] setuptool: cannot write "))) << outcome.errors.toStdString();
-  EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Setting.ini"))).isDir());
+  EXPECT_EQ(QFileInfo(notAFolder).size(), 0);
+}
+
+// A settings file that cannot be read (here a link to itself, which no user
+// can open) is reported and left as it is, never replaced by the one key.
+TEST(SetupToolCommandLine, ReportsASettingsFileItCannotRead) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("Setting.ini"));
+  ASSERT_TRUE(QFile::link(file, file));
+  const Outcome outcome = runTool({QStringLiteral("encrydbpsw")}, folder.path());
+  EXPECT_EQ(outcome.exitCode, setuptool::kExitSettingsUnreadable);
+  EXPECT_TRUE(outcome.errors.startsWith(QLatin1String("[error] setuptool: cannot read "))) << outcome.errors.toStdString();
+  EXPECT_EQ(QFileInfo(file).symLinkTarget(), file);
 }
 
 }  // namespace

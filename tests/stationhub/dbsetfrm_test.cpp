@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -108,7 +109,38 @@ TEST_F(DbSettingsDialog, LimitsWhatIsTypedButNotWhatTheFileHolds) {
   dialog->edtDbPsw->clear();
   dialog->edtDbPsw->insert(QString(40, QLatin1Char('x')));
   EXPECT_EQ(dialog->edtDbPsw->text(), QString(30, QLatin1Char('x')));
-  EXPECT_EQ(dialog->edtDbServer->maxLength(), 50);
+}
+
+// Server, database and user names longer than their typing limits load whole
+// and are saved whole; typing more is still refused.
+TEST_F(DbSettingsDialog, LongStoredNamesLoadAndSaveWhole) {
+  HubDatabase hub(false);
+  const QString folder = QFileInfo(hub.files().file()).absolutePath();
+  QString server = QStringLiteral("sqlite:") + folder;
+  while (server.size() <= 60) server += QStringLiteral("/.");
+  const QString database = QStringLiteral("hotel_") + QString(34, QLatin1Char('d'));
+  ASSERT_TRUE(QFile::copy(hub.files().file(), folder + QLatin1Char('/') + database + QStringLiteral(".db")));
+  const QString user = QString(40, QLatin1Char('u'));
+  hub.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbServer"), server);
+  hub.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbName"), database);
+  hub.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbUser"), user);
+  auto dialog = shown(hub.iniFile());
+  const struct {
+    QLineEdit *edit;
+    QString stored;
+    const char *key;
+  } fields[] = {{dialog->edtDbServer, server, "StrDbServer"},
+                {dialog->edtDbName, database, "StrDbName"},
+                {dialog->edtDbUser, user, "StrDbUser"}};
+  for (const auto &f : fields) {
+    EXPECT_EQ(f.edit->text(), f.stored) << f.key;
+    f.edit->end(false);
+    f.edit->insert(QStringLiteral("B"));
+    EXPECT_EQ(f.edit->text(), f.stored) << f.key << ": no typing past the limit";
+  }
+  dialog->btnSaveClick();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted) << prompter_.texts().join('|').toStdString();
+  for (const auto &f : fields) EXPECT_EQ(iniValue(hub.iniFile(), "FrmMain", f.key), f.stored) << f.key;
 }
 
 TEST_F(DbSettingsDialog, RefusesMissingFieldsAndFailedConnections) {

@@ -30,7 +30,12 @@ class WorkstationPeers : public ::testing::Test {
     services.openDatabase = [this] { return hub_.openConnection(); };
     services.iniFile = hub_.iniFile();
     services.addressRule = PeerAddressRule(QList<QHostAddress>{QHostAddress::LocalHost});
-    server_ = std::make_unique<WorkstationServer>(std::move(services));
+    services_ = services;
+    restartWith(kWorkstationLimits);
+  }
+  void restartWith(ConnectionLimits limits) {
+    server_.reset();
+    server_ = std::make_unique<WorkstationServer>(services_, limits);
     ASSERT_TRUE(server_->listen(QHostAddress::LocalHost, 0)) << server_->errorString().toStdString();
   }
   void TearDown() override { server_->stop(); }
@@ -44,6 +49,7 @@ class WorkstationPeers : public ::testing::Test {
   quint16 port() const { return server_->serverPort(); }
 
   HubDatabase hub_;
+  WorkstationServices services_;
   std::unique_ptr<WorkstationServer> server_;
 };
 
@@ -98,6 +104,41 @@ TEST_F(WorkstationPeers, StoresAMachineNameWithAQuoteAndOnlyForItsOwnAddress) {
   EXPECT_EQ(macName("127.0.0.1"), "O'Brien's PC");
   EXPECT_EQ(macName("10.1.2.3"), "<null>");
   EXPECT_EQ(hub_.count(QStringLiteral("select count(*) from yhlog")), 2);
+}
+
+// A NUL inside the name is one more byte of the name: the reply is the one
+// any name gets, and the connection goes on.
+TEST_F(WorkstationPeers, AMachineNameWithANulIsAnsweredAsAnyOther) {
+  PeerSocket peer(port());
+  ASSERT_TRUE(peer.send(command1(QByteArray("FRONT\0DESK", 10), "127.0.0.1")));
+  EXPECT_EQ(peer.read(69), reply2());
+  EXPECT_EQ(hub_.text(QStringLiteral("select MacName from yhlog where ipadd='127.0.0.1'")),
+            QStringLiteral("FRONT") + QChar(0) + QStringLiteral("DESK"));
+  ASSERT_TRUE(peer.send(command3(token("WQXSOFT1"))));
+  EXPECT_EQ(peer.read(129), hotelReply());
+}
+
+// However many silent peers come, one that speaks is answered: at the limit
+// the most silent connection makes room, and a silent one is dropped after
+// the idle time.
+TEST_F(WorkstationPeers, SilentPeersMakeRoomForPeersThatSpeak) {
+  restartWith({3, std::chrono::milliseconds(400)});
+  std::vector<std::unique_ptr<PeerSocket>> silent;
+  for (int i = 0; i < 6; ++i) {
+    silent.push_back(std::make_unique<PeerSocket>(port()));
+    ASSERT_TRUE(silent.back()->connected());
+  }
+  PeerSocket speaker(port());
+  ASSERT_TRUE(speaker.send(command1("PC", "127.0.0.1")));
+  EXPECT_EQ(speaker.read(69, 2000), reply2());
+  QElapsedTimer sinceReply;
+  sinceReply.start();
+  EXPECT_LE(server_->openConnections(), 3);
+  EXPECT_TRUE(silent.front()->closedByServer(2000)) << "the most silent went first";
+
+  EXPECT_TRUE(speaker.closedByServer(3000)) << "silent after its reply: dropped after the idle time";
+  EXPECT_GE(sinceReply.elapsed(), 350);
+  for (auto &peer : silent) EXPECT_TRUE(peer->closedByServer(3000));
 }
 
 TEST_F(WorkstationPeers, APeerLeavingInsideARecordChangesNothing) {

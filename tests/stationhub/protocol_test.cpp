@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "cipher/deshex.h"
+#include "hub_fixture.h"
 #include "platform/gbk.h"
 #include "platform/inifile.h"
 #include "stationhub/protocol/dbinfocommand.h"
@@ -187,9 +188,31 @@ TEST(WorkstationReplies, HaveTheirFixedSizes) {
   EXPECT_EQ(reply4("", "", "", "").size(), 129);
 }
 
-TEST(MachineNameStatement, QuotesTheValuesFromTheWire) {
-  EXPECT_EQ(YhlogMachineNames::updateStatement(QStringLiteral("O'Brien's PC"), QStringLiteral("1.2.3.4' or '1'='1")),
-            QStringLiteral("update yhlog set MacName='O''Brien''s PC' where ipadd='1.2.3.4'' or ''1''=''1'"));
+// Values from the wire are bound, whatever bytes they hold: a quote, a NUL in
+// the middle, or an address that would read as SQL.
+TEST(YhlogMachineNames, StoresEachNameAsOneValue) {
+  HubDatabase hub;
+  hub.connection().execute(QStringLiteral("insert into yhlog (ipadd, user0) values ('10.0.0.1', 'a'), ('10.0.0.2', 'b')"));
+  YhlogMachineNames names([&hub] { return hub.openConnection(); });
+  const struct {
+    QString name;
+    QString address;
+    qint64 rowsNamed;
+  } cases[] = {
+      {QStringLiteral("O'Brien's PC"), QStringLiteral("10.0.0.1"), 1},
+      {QStringLiteral("FRONT") + QChar(0) + QStringLiteral("DESK"), QStringLiteral("10.0.0.1"), 1},
+      {QStringLiteral("X"), QStringLiteral("10.0.0.9' or '1'='1"), 0},
+  };
+  for (const auto &c : cases) {
+    hub.connection().execute(QStringLiteral("update yhlog set MacName=null"));
+    names.storeMachineName(c.name, c.address);
+    EXPECT_EQ(hub.count(QStringLiteral("select count(*) from yhlog where MacName is not null")), c.rowsNamed)
+        << c.address.toStdString();
+    if (c.rowsNamed) {
+      const db::ResultSet row = hub.connection().select(QStringLiteral("select MacName from yhlog where ipadd='10.0.0.1'"));
+      EXPECT_EQ(row.field(0, 0).asString(), c.name);
+    }
+  }
 }
 
 TEST(PeerAddressRule, NamesTheRowOfTheAddressTheConnectionComesFrom) {

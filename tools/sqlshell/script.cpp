@@ -14,7 +14,18 @@ bool isBlank(const QString &text) {
   return rest.trimmed().isEmpty();
 }
 
-void splitBatch(const QString &batch, QStringList &out) {
+// Adds the statement batch[from, to) unless it is blank; `firstLine` is the
+// script line of batch[0].
+void addStatement(const QString &batch, qsizetype from, qsizetype to, int firstLine, QList<ScriptStatement> &out) {
+  const QString statement = batch.mid(from, to - from);
+  if (isBlank(statement)) return;
+  qsizetype begin = from;
+  while (begin < to && batch[begin].isSpace()) ++begin;
+  const int line = firstLine + static_cast<int>(QStringView(batch).left(begin).count(QLatin1Char('\n')));
+  out.append({statement.trimmed(), line});
+}
+
+void splitBatch(const QString &batch, int firstLine, QList<ScriptStatement> &out) {
   qsizetype start = 0;
   QChar quote;
   for (qsizetype i = 0; i < batch.size(); ++i) {
@@ -34,29 +45,37 @@ void splitBatch(const QString &batch, QStringList &out) {
       const qsizetype end = batch.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? batch.size() : end + 1;
     } else if (c == QLatin1Char(';')) {
-      const QString statement = batch.mid(start, i - start);
-      if (!isBlank(statement)) out << statement.trimmed();
+      addStatement(batch, start, i, firstLine, out);
       start = i + 1;
     }
   }
-  const QString statement = batch.mid(start);
-  if (!isBlank(statement)) out << statement.trimmed();
+  addStatement(batch, start, batch.size(), firstLine, out);
 }
 
 }  // namespace
 
-QStringList splitScript(const QString &script) {
-  QStringList statements;
+QList<ScriptStatement> splitScriptLines(const QString &script) {
+  QList<ScriptStatement> statements;
   QString batch;
+  int lineNumber = 0;
+  int batchLine = 1;
   for (const QString &line : QString(script).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'))) {
+    ++lineNumber;
     if (line.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0) {
-      splitBatch(batch, statements);
+      splitBatch(batch, batchLine, statements);
       batch.clear();
+      batchLine = lineNumber + 1;
     } else {
       batch += line + QLatin1Char('\n');
     }
   }
-  splitBatch(batch, statements);
+  splitBatch(batch, batchLine, statements);
+  return statements;
+}
+
+QStringList splitScript(const QString &script) {
+  QStringList statements;
+  for (const ScriptStatement &s : splitScriptLines(script)) statements << s.sql;
   return statements;
 }
 

@@ -10,6 +10,13 @@ namespace tools {
 // Empty statements and comment-only statements are left out.
 QStringList splitScript(const QString &script);
 
+// The same, each statement with the script line (from 1) its text begins on.
+struct ScriptStatement {
+  QString sql;
+  int line = 1;
+};
+QList<ScriptStatement> splitScriptLines(const QString &script);
+
 }  // namespace tools
 
 namespace tools {

@@ -77,4 +77,21 @@ QString formatTable(const db::ResultSet &result) {
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+QString formatTabs(const db::ResultSet &result) {
+  auto field = [](QString text) {
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.remove(QLatin1Char('\r'));
+  };
+  QString out;
+  QStringList names;
+  for (const db::Column &column : result.columns()) names << field(column.name);
+  out += names.join(QLatin1Char('\t')) + QLatin1Char('\n');
+  for (int r = 0; r < result.rowCount(); ++r) {
+    QStringList cells;
+    for (const QVariant &value : result.row(r)) cells << field(cellText(value));
+    out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+  }
+  return out;
+}
+
 }  // namespace tools

@@ -181,8 +181,9 @@ TEST(CrossTab, DefinitionAndStatementNumberTheValuesAlike) {
             QStringLiteral(", 7, '[交叉表列[A类型]]', '类型|[交叉表列]', '0.00', 60, 1)"));
   ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod());
   ASSERT_TRUE(p.prompts.texts().isEmpty()) << p.prompts.texts().join(QLatin1Char('\n')).toStdString();
-  // Types come first (sort 1): 押金 00, 结账退款 01; methods next: 现金 02, 银行卡 03.
-  const int deposit = p.grid.columnOf(QStringLiteral("VK_Field_Tmp00"));
+  // Types come first (sort 1), in pinyin order: 结账退款 00, 押金 01; methods next:
+  // 现金 02, 银行卡 03.
+  const int deposit = p.grid.columnOf(QStringLiteral("VK_Field_Tmp01"));
   const int card = p.grid.columnOf(QStringLiteral("VK_Field_Tmp03"));
   ASSERT_GE(deposit, 0);
   ASSERT_GE(card, 0);

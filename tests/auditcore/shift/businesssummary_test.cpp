@@ -27,8 +27,9 @@ TEST_F(BusinessSummaryTest, EveryLineOfTheShift) {
   // extension; D005's cancellation counts -1; 0.5 nights over 6 rooms.
   EXPECT_EQ(s.labkFTF, QStringLiteral("开房：1间，退房：2间，续住：0.5间，撤消：-1.0间，入住率：8.33，退房率：33.33%     "
                                       "房租：273.50，房间消费：44.00，天数：0.5"));
-  EXPECT_EQ(s.labCW0, QStringLiteral("房租：273.50(已结:17.50,未结:256.00)\r\n    餐费：122.00(44.00)    (其中非住客账78.00)"));
-  EXPECT_EQ(s.labCW1, QStringLiteral("会员充值：1000.00(0.00)   挂账结算：600.00(600.00)   财务合计：1995.50"));
+  // Items in the engine's group order, pinyin as in SQL Server's Chinese collations.
+  EXPECT_EQ(s.labCW0, QStringLiteral("餐费：122.00(44.00)    房租：273.50(已结:17.50,未结:256.00)\r\n    (其中非住客账78.00)"));
+  EXPECT_EQ(s.labCW1, QStringLiteral("挂账结算：600.00(600.00)   会员充值：1000.00(0.00)   财务合计：1995.50"));
   EXPECT_EQ(s.labZF, QStringLiteral("现金：1150.00(150.00)  银行卡：628.00(600.00)  预授权：800.00(800.00)     "
                                     "收款合计：2578.00(1550.00)，其中押金：800.00(800.00)"));
   EXPECT_EQ(s.labZF1, QStringLiteral("现金收款：1350.00，现金退款：200.00，相抵后：1150.00     所有收款：2778.00，"
@@ -45,7 +46,7 @@ TEST_F(BusinessSummaryTest, AllOperatorsHaveNoBracketedShare) {
   const auditcore::BusinessSummary s = summary(QStringLiteral("--"));
   EXPECT_EQ(s.labZF, QStringLiteral("现金：1150.00(0.00)  银行卡：628.00(0.00)  预授权：800.00(0.00)     "
                                     "收款合计：2578.00(0.00)，其中押金：800.00(0.00)"));
-  EXPECT_EQ(s.labCW1, QStringLiteral("会员充值：1000.00(0.00)   挂账结算：600.00(0.00)   财务合计：1995.50"));
+  EXPECT_EQ(s.labCW1, QStringLiteral("挂账结算：600.00(0.00)   会员充值：1000.00(0.00)   财务合计：1995.50"));
 }
 
 TEST_F(BusinessSummaryTest, WithoutRoomsTheRatesAreOverOne) {
@@ -69,7 +70,7 @@ TEST_F(BusinessSummaryTest, AFailingRepairLeavesEverythingUnread) {
 
 TEST_F(BusinessSummaryTest, SettlementRemarks) {
   EXPECT_EQ(auditcore::ShowSettlementRemarks(shiftStart(), shiftEnd()),
-            QStringLiteral("*备注说明*：押金-预授权:800.00  挂账结算-银行卡:600.00"));
+            QStringLiteral("*备注说明*：挂账结算-银行卡:600.00  押金-预授权:800.00"));
   EXPECT_EQ(auditcore::ShowSettlementRemarks(at("2024-05-03 08:00:00"), at("2024-05-03 16:00:00")), QString());
 }
 

@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "db/core/error.h"
 #include "db/core/query.h"
+#include "db/backends/logins.h"
 #include "temp_database.h"
 
 using db::Dialect;
@@ -158,20 +160,66 @@ TEST(EmbeddedOpen, MissingDatabaseAndBadNamesFail) {
 
 namespace {
 
+// SQLite would take an empty file for a new database and write into it; the
+// engine says the file is no database and leaves it as it is.
+TEST(EmbeddedOpen, AFileThatIsNoWholeDatabaseIsRefused) {
+  TempDatabase db;
+  db.connection().execute(QStringLiteral("create table t (a int)"));
+  db.connection().execute(QStringLiteral("insert into t (a) values (1)"));
+  db.connection().close();
+  QFile whole(db.file());
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  whole.close();
+  const struct {
+    const char *name;
+    QByteArray contents;
+    const char *says;
+  } cases[] = {
+      {"empty", QByteArray(), "not a database"},
+      {"text", QByteArray("[Logins]\nsa=x\n"), "not a database"},
+      {"cut short", bytes.left(bytes.size() / 2), "cut short"},
+  };
+  for (const auto &c : cases) {
+    for (const bool create : {false, true}) {
+      const QString file = db.folder() + QStringLiteral("/case.db");
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(c.contents);
+      out.close();
+      db::ConnectionSettings settings = db.settings();
+      settings.database = QStringLiteral("case");
+      settings.createIfMissing = create;
+      auto connection = db::Connection::create(settings);
+      try {
+        connection->open();
+        ADD_FAILURE() << c.name << " opened";
+      } catch (const db::Error &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+      }
+      EXPECT_EQ(QFileInfo(file).size(), c.contents.size()) << c.name;
+    }
+  }
+}
+
+// Salted hashes, and the old unsalted digests, which are still let in.
 TEST(EmbeddedOpen, LoginsOfTheFolderAreChecked) {
   TempDatabase db;
   QFile logins(db.folder() + QStringLiteral("/logins.ini"));
   ASSERT_TRUE(logins.open(QIODevice::WriteOnly));
-  // sha256("secret")
-  logins.write("[Logins]\nsa=2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b\n");
+  // sha256("secret") for "old"
+  logins.write("[Logins]\nsa=" + db::loginEntryFor(QStringLiteral("secret"), 1).toLatin1() +
+               "\nold=2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b\nbad=$y$broken\n");
   logins.close();
   db::ConnectionSettings settings = db.settings();
   struct Case {
     const char *user;
     const char *password;
     bool opens;
-  } const cases[] = {{"sa", "secret", true}, {"SA", "secret", true}, {"sa", "Secret", false}, {"sa", "", false},
-                     {"other", "secret", false}, {"", "", false}};
+  } const cases[] = {{"sa", "secret", true},     {"SA", "secret", true},     {"sa", "Secret", false},
+                     {"sa", "", false},          {"other", "secret", false}, {"", "", false},
+                     {"old", "secret", true},    {"old", "Secret", false},   {"bad", "secret", false},
+                     {"bad", "$y$broken", false}};
   for (const Case &c : cases) {
     settings.user = QString::fromLatin1(c.user);
     settings.password = QString::fromLatin1(c.password);
@@ -182,6 +230,20 @@ TEST(EmbeddedOpen, LoginsOfTheFolderAreChecked) {
       EXPECT_THROW(connection->open(), db::Error) << c.user << "/" << c.password;
     }
   }
+}
+
+TEST(LoginEntries, AreSaltedSlowHashes) {
+  const QString first = db::loginEntryFor(QStringLiteral("secret"));
+  const QString second = db::loginEntryFor(QStringLiteral("secret"));
+  EXPECT_TRUE(first.startsWith(QLatin1String("$y$"))) << first.toStdString();
+  EXPECT_NE(first, second) << "each entry has its own salt";
+  EXPECT_EQ(db::checkLoginEntry(first, QStringLiteral("secret")), db::LoginCheck::Accepted);
+  EXPECT_EQ(db::checkLoginEntry(second, QStringLiteral("secret")), db::LoginCheck::Accepted);
+  EXPECT_EQ(db::checkLoginEntry(first, QStringLiteral("secreT")), db::LoginCheck::Refused);
+  EXPECT_EQ(db::checkLoginEntry(QStringLiteral("2BB80D537B1DA3E38BD30361AA855686BDE0EACD7162FEF6A25FE97BF527A25B"),
+                                QStringLiteral("secret")),
+            db::LoginCheck::AcceptedOldForm);
+  EXPECT_EQ(db::checkLoginEntry(QString(), QString()), db::LoginCheck::Refused);
 }
 
 }  // namespace

@@ -119,6 +119,21 @@ TEST_F(EngineSemantics, AlterTableAddsSeveralColumnsAndAltersOne) {
   EXPECT_EQ(value(QStringLiteral("select AutoSJJE from jjb where czy='张三'")).toString(), "1.5");
 }
 
+// One statement of the caller's is one unit, inside a transaction or not:
+// when its second column cannot be added, the first is not left behind.
+TEST_F(EngineSemantics, AlterTableAddOfSeveralColumnsIsAllOrNothing) {
+  run(QStringLiteral("alter table jjb add YJYE0 money"));
+  for (const bool inTransaction : {false, true}) {
+    if (inTransaction) db.connection().beginTransaction();
+    EXPECT_THROW(run(QStringLiteral("alter table jjb add YJYE money,YJYE0 money")), db::Error) << inTransaction;
+    EXPECT_THROW(value(QStringLiteral("select YJYE from jjb")), db::Error) << inTransaction;
+    EXPECT_EQ(db.connection().inTransaction(), inTransaction);
+    if (inTransaction) db.connection().commit();
+  }
+  run(QStringLiteral("alter table jjb add YJYE money"));
+  EXPECT_EQ(value(QStringLiteral("select count(YJYE) + count(YJYE0) from jjb")).toInt(), 0);
+}
+
 TEST_F(EngineSemantics, TextLongerThanItsColumnIsRefused) {
   try {
     run(QStringLiteral("insert into rzxx (dh) values ('R0123456789')"));

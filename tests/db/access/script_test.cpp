@@ -16,6 +16,16 @@ TEST(SplitScript, BatchesAndSemicolons) {
                          "insert into a values ('[;]')", "/* only; a comment */\nselect ';' as [a;b]"}));
 }
 
+TEST(SplitScript, EachStatementKnowsTheLineItBeginsOn) {
+  const QString script = QStringLiteral(
+      "-- a comment\ncreate table a (x int)\nGO\n\n"
+      "insert into a values (1); insert into a values (2);\n"
+      "\n  select x\n  from a\r\nGO\nselect 1");
+  QList<int> lines;
+  for (const tools::ScriptStatement &s : tools::splitScriptLines(script)) lines << s.line;
+  EXPECT_EQ(lines, (QList<int>{1, 5, 5, 7, 10}));
+}
+
 TEST(FormatTable, AlignsWideCharactersAndNumbers) {
   db::ResultSet result({{"房号", db::ColumnKind::Text}, {"je", db::ColumnKind::Money}},
                        {{QVariant(QStringLiteral("101")), QVariant(12.5)}, {QVariant(QStringLiteral("豪华")), QVariant()}});

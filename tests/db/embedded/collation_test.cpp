@@ -1,5 +1,6 @@
-// The TSQL collation: date-times compare as instants, other texts without regard
-// to case and trailing blanks, and the order stays consistent for sorting.
+// The TSQL collation of texts (case and trailing blanks ignored, pinyin order)
+// and the TSQLDATE collation of date-times (instants whatever the written form);
+// both orders stay consistent for sorting.
 
 #include "db/embedded/collation.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 using db::embedded::compareTsql;
+using db::embedded::compareTsqlDateTime;
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
@@ -23,20 +25,31 @@ struct Comparison {
 std::ostream &operator<<(std::ostream &out, const Comparison &c) { return out << c.a << " vs " << c.b; }
 
 class TsqlOrder : public ::testing::TestWithParam<Comparison> {};
+class TsqlDateOrder : public ::testing::TestWithParam<Comparison> {};
 
 TEST_P(TsqlOrder, ComparesAsSqlServer) {
   EXPECT_EQ(sign(compareTsql(GetParam().a, GetParam().b)), GetParam().expected);
   EXPECT_EQ(sign(compareTsql(GetParam().b, GetParam().a)), -GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(DateTimes, TsqlOrder, ::testing::Values(
+TEST_P(TsqlDateOrder, ComparesAsSqlServer) {
+  EXPECT_EQ(sign(compareTsqlDateTime(GetParam().a, GetParam().b)), GetParam().expected);
+  EXPECT_EQ(sign(compareTsqlDateTime(GetParam().b, GetParam().a)), -GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DateTimes, TsqlDateOrder, ::testing::Values(
     Comparison{"2024-05-02", "2024-05-02 00:00:00", 0},
     Comparison{"2024-5-2", "2024-05-02 00:00:00.000", 0},
     Comparison{"20240502", "2024/05/02", 0},
     Comparison{"2024-05-02T03:00:00", "2024-05-02 03:00", 0},
-    Comparison{"2024-5-10", "2024-05-09 23:59:59.999", 1},   // not by text: '5' > '0'
+    Comparison{"2024-5-10", "2024-05-09 23:59:59.997", 1},   // not by text: '5' > '0'
     Comparison{"2024/05/01", "2024-06-01", -1},
-    Comparison{"2024-05-02 00:00:00.001", "2024-05-02", 1}));
+    Comparison{"2024-05-02 00:00:00.001", "2024-05-02", 0},  // .001 is held as .000
+    Comparison{"2024-05-02 00:00:00.002", "2024-05-02", 1},
+    Comparison{"2024-05-02 23:59:59.999", "2024-05-03", 0},
+    Comparison{"", "1900-01-01", 0},
+    Comparison{"05/02/2024", "2024-05-02", 0},
+    Comparison{"2024-05-02", "2024-05-02x", -1}));
 
 INSTANTIATE_TEST_SUITE_P(Texts, TsqlOrder, ::testing::Values(
     Comparison{"ABC", "abc", 0},
@@ -48,23 +61,48 @@ INSTANTIATE_TEST_SUITE_P(Texts, TsqlOrder, ::testing::Values(
     Comparison{"ΣΊΣΥΦΟΣ", "σίσυφος", 0},
     Comparison{"_a", "a", -1},
     Comparison{"", "  ", 0},
-    Comparison{"2024-13-45", "2024-13-45", 0},       // reads as no date: compared as text
-    Comparison{"2024-05-02", "2024-05-02x", -1},     // a date-time meets a text
+    Comparison{"2024-13-45", "2024-13-45", 0},
+    Comparison{"2024-05-02", "2024-05-02x", -1},
     Comparison{"2024-05-02", "3", -1}));
+
+// A text that looks like a date is compared as the text it is.
+INSTANTIATE_TEST_SUITE_P(DateLikeTexts, TsqlOrder, ::testing::Values(
+    Comparison{"2024-05-02", "2024-05-02 00:00:00", -1},
+    Comparison{"2024-5-10", "2024-05-09", 1},
+    Comparison{"2024/05/01", "2024-06-01", 1},
+    Comparison{"05/02/2024", "2024-05-02", -1}));
+
+// Chinese texts in pinyin order, where code points would put 中 (U+4E2D)
+// before 阿 (U+963F).
+INSTANTIATE_TEST_SUITE_P(Pinyin, TsqlOrder, ::testing::Values(
+    Comparison{"阿", "白", -1},
+    Comparison{"白", "张", -1},
+    Comparison{"张", "中", -1},
+    Comparison{"阿", "中", -1},
+    Comparison{"张三", "张四", -1},
+    Comparison{"李四", "张三", -1},
+    Comparison{"张三  ", "张三", 0},
+    Comparison{"房租A", "房租a", 0},
+    Comparison{"Zhang", "张", -1},
+    Comparison{"R0001", "r0002", -1},
+    Comparison{"a_b", "a1", -1},   // punctuation before digits, as the collator orders them
+    Comparison{"a-b", "ab", -1}));
 
 // Every triple of a mixed set must order consistently, or sorting and grouping
 // break: a date-time key must never disagree with the text order it meets.
-TEST(TsqlCollation, IsAConsistentOrder) {
+void expectConsistentOrder(int (*compare)(std::string_view, std::string_view)) {
   const std::vector<std::string> values = {
       "2024-05-02", "2024/05/01", "2024.x", "2024-05-02x", "2024-5-2", "2024-06-01", "abc", "ABC", "abc ",
       "", " ", "20240502", "2024-13-01", "2024-05-02 00:00:00", "2024-05-02 10:00", "2024-05-02 9:00", "_",
-      "Z", "z", "é", "É", "中", "2024", "2024-", "1999-12-31 23:59:59.999", "2000-01-01"};
+      "Z", "z", "é", "É", "中", "2024", "2024-", "1999-12-31 23:59:59.999", "2000-01-01", "张三", "李四", "阿",
+      "房租", "房租 ", "Fang", "a-b", "a_b", "ab", "a1", "A2", "a b", "a", "10", "9", "1-0", "R0001", "r0002",
+      "R000", "R0001a", "R0001-"};
   for (const auto &a : values) {
-    EXPECT_EQ(compareTsql(a, a), 0) << a;
+    EXPECT_EQ(compare(a, a), 0) << a;
     for (const auto &b : values) {
-      ASSERT_EQ(sign(compareTsql(a, b)), -sign(compareTsql(b, a))) << a << " / " << b;
+      ASSERT_EQ(sign(compare(a, b)), -sign(compare(b, a))) << a << " / " << b;
       for (const auto &c : values) {
-        int ab = compareTsql(a, b), bc = compareTsql(b, c), ac = compareTsql(a, c);
+        int ab = compare(a, b), bc = compare(b, c), ac = compare(a, c);
         if (ab <= 0 && bc <= 0) {
           ASSERT_LE(ac, 0) << a << " <= " << b << " <= " << c;
         }
@@ -76,8 +114,12 @@ TEST(TsqlCollation, IsAConsistentOrder) {
   }
 }
 
+TEST(TsqlCollation, IsAConsistentOrder) { expectConsistentOrder(compareTsql); }
+
+TEST(TsqlDateCollation, IsAConsistentOrder) { expectConsistentOrder(compareTsqlDateTime); }
+
 TEST_F(RuntimeTest, DateTimeColumnsMatchGroupAndSortAsInstants) {
-  exec("create table t(id integer primary key, d DATETIME COLLATE TSQL)");
+  exec("create table t(id integer primary key, d DATETIME COLLATE TSQLDATE)");
   exec("insert into t(d) values ('2024-05-02'), ('2024-05-02 00:00:00'), ('2024-5-2'), ('2024/05/02'), "
        "('2024-05-02T00:00:00'), ('2024-05-02 00:00:00.000'), ('2024-05-03 08:00'), ('2024-5-10'), "
        "('2024-05-09 23:00')");
@@ -100,7 +142,7 @@ TEST_F(RuntimeTest, TextColumnsIgnoreCaseAndTrailingBlanks) {
 
 // The collation runs on every comparison of a sort; 100 000 rows must sort fast.
 TEST_F(RuntimeTest, SortsOneHundredThousandRowsQuickly) {
-  exec("create table big(d DATETIME COLLATE TSQL, s varchar(20) COLLATE TSQL)");
+  exec("create table big(d DATETIME COLLATE TSQLDATE, s varchar(20) COLLATE TSQL)");
   exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
        "insert into big select printf('%04d-%d-%d %d:%02d:%02d', 2000 + i % 25, 1 + i % 12, 1 + i % 28, i % 24, "
        "i % 60, (i * 7) % 60), printf('Guest%06d', (i * 7919) % 100000) from n");

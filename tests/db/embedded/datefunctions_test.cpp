@@ -16,7 +16,8 @@ INSTANTIATE_TEST_SUITE_P(Datediff, DateFunction, ::testing::Values(
     Case{"datediff('day', '2024-05-02 00:01', '2024-05-02 23:59')", "0"},
     Case{"datediff('second', '2024-05-02 03:00:00', '2024-05-02 03:00:20')", "20"},
     Case{"datediff('second', '2024-05-02 03:00:20', '2024-05-02 03:00:00')", "-20"},
-    Case{"datediff('second', '2024-05-02 03:00:00.999', '2024-05-02 03:00:01')", "1"},
+    Case{"datediff('second', '2024-05-02 03:00:00.996', '2024-05-02 03:00:01')", "1"},
+    Case{"datediff('second', '2024-05-02 03:00:00.999', '2024-05-02 03:00:01')", "0"},  // .999 is 01.000
     Case{"datediff('minute', '2024-05-02 03:00:59', '2024-05-02 03:01:00')", "1"},
     Case{"datediff('hour', '2024-05-02 03:59', '2024-05-02 04:00')", "1"},
     Case{"datediff('year', '2023-12-31', '2024-01-01')", "1"},
@@ -119,7 +120,7 @@ TEST_F(RuntimeTest, GetdateReadsTheInjectableClock) {
   platform::ClockOverride clock(QDateTime(QDate(2024, 5, 2), QTime(3, 4, 5, 678)));
   EXPECT_EQ(eval("getdate()"), "'2024-05-02 03:04:05.678'");
   EXPECT_EQ(eval("t_today()"), "'2024-05-02 00:00:00'");
-  exec("create table yhlog(ipadd text, worktime DATETIME COLLATE TSQL)");
+  exec("create table yhlog(ipadd text, worktime DATETIME COLLATE TSQLDATE)");
   exec("insert into yhlog values('a', '2024-05-02 03:03:50'), ('b', '2024-05-02 03:04:30'), "
        "('c', '2024-05-02 03:03:40'), ('d', NULL), ('e', 'garbage')");
   exec("update yhlog set worktime = '2012-11-01 00:00:00' where isdate(worktime) = 0");

@@ -36,7 +36,6 @@ INSTANTIATE_TEST_SUITE_P(Accepted, DateTimeForm, ::testing::Values(
     Form{"2024-05-02 03:00:00.123", "2024-05-02 03:00:00.123"},
     Form{"2024-05-02 03:00:00.5", "2024-05-02 03:00:00.500"},
     Form{"2024-05-02 03:00:00.000", "2024-05-02 03:00:00"},
-    Form{"2024-05-02 03:00:00.1234567", "2024-05-02 03:00:00.123"},
     Form{"2024-05-02 03:00:00:007", "2024-05-02 03:00:00.007"},
     Form{"2024-05-02T03:00:00", "2024-05-02 03:00:00"},
     Form{"20240502", "2024-05-02 00:00:00"},
@@ -60,8 +59,24 @@ INSTANTIATE_TEST_SUITE_P(Accepted, DateTimeForm, ::testing::Values(
     Form{"", "1900-01-01 00:00:00"},
     Form{"2024-02-29", "2024-02-29 00:00:00"}));
 
+// SQL Server's datetime holds ticks of 1/300 s: milliseconds round to .000,
+// .003 or .007, and a round-up can carry into the next day.
+INSTANTIATE_TEST_SUITE_P(HeldInTicks, DateTimeForm, ::testing::Values(
+    Form{"2024-05-02 03:00:00.998", "2024-05-02 03:00:00.997"},
+    Form{"2024-05-02 03:00:00.995", "2024-05-02 03:00:00.997"},
+    Form{"2024-05-02 03:00:00.994", "2024-05-02 03:00:00.993"},
+    Form{"2024-05-02 03:00:00.991", "2024-05-02 03:00:00.990"},
+    Form{"2024-05-02 03:00:00.001", "2024-05-02 03:00:00"},
+    Form{"2024-05-02 03:00:00.002", "2024-05-02 03:00:00.003"},
+    Form{"2024-05-02 03:00:00.005", "2024-05-02 03:00:00.007"},
+    Form{"2024-05-02 23:59:59.999", "2024-05-03 00:00:00"},
+    Form{"2024-12-31 23:59:59.999", "2025-01-01 00:00:00"},
+    Form{"9999-12-31 23:59:59.999", nullptr}));
+
 INSTANTIATE_TEST_SUITE_P(Refused, DateTimeForm, ::testing::Values(
     Form{"abc", nullptr},
+    Form{"2024-05-02 03:00:00.1234", nullptr},
+    Form{"2024-05-02 03:00:00.1234567", nullptr},
     Form{"2023-02-29", nullptr},
     Form{"2024-13-01", nullptr},
     Form{"2024-05-32", nullptr},
@@ -87,10 +102,10 @@ TEST(DateTimeText, CalendarArithmeticRoundTrips) {
 
 TEST(DateTimeText, QtApiForTheDataAccessLayer) {
   using namespace db::embedded;
-  auto parsed = parseSqlDateTime(u"2024-5-2 3:04:05.006");
+  auto parsed = parseSqlDateTime(u"2024-5-2 3:04:05.007");
   ASSERT_TRUE(parsed.has_value());
-  EXPECT_EQ(*parsed, QDateTime(QDate(2024, 5, 2), QTime(3, 4, 5, 6)));
-  EXPECT_EQ(formatSqlDateTime(*parsed), QStringLiteral("2024-05-02 03:04:05.006"));
+  EXPECT_EQ(*parsed, QDateTime(QDate(2024, 5, 2), QTime(3, 4, 5, 7)));
+  EXPECT_EQ(formatSqlDateTime(*parsed), QStringLiteral("2024-05-02 03:04:05.007"));
   EXPECT_EQ(formatSqlDateTime(QDateTime(QDate(2024, 5, 2), QTime(3, 4))), QStringLiteral("2024-05-02 03:04:00"));
   EXPECT_FALSE(parseSqlDateTime(u"2024-02-30").has_value());
   EXPECT_EQ(parseSqlDateTime(u"")->date(), QDate(1900, 1, 1));

@@ -71,5 +71,38 @@ TEST(TranslateErrors, TextsThatLookLikeSeveralStatementsButAreOne) {
   }
 }
 
+// Statements nested past the limit fail with a clear error instead of running
+// the translator out of stack; a statement just inside it still translates.
+TEST(TranslateErrors, NestingHasALimit) {
+  const auto repeat = [](const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    const char *name;
+    std::string sql;
+    bool translates;
+  } const cases[] = {
+      {"20,000 parentheses", "select " + repeat("(", 20000) + "1" + repeat(")", 20000), false},
+      {"a chain of 100,000 terms", "select 1" + repeat("+1", 100000), false},
+      {"20,000 signs", "select " + repeat("- ", 20000) + "1", false},
+      {"5,000 nested subqueries", repeat("select * from (", 5000) + "select 1 a" + repeat(") x", 5000), false},
+      {"a chain of 150 terms in 150 parentheses",
+       "select " + repeat("(", 150) + "1" + repeat("+1", 150) + repeat(")", 150), true},
+      {"a chain of 990 terms", "select 1" + repeat("+1", 990), true},
+      {"an in-list of 5,000 values", "select 1 where 1 in (1" + repeat(",1", 5000) + ")", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.translates) {
+      EXPECT_NO_THROW(translate(c.sql, T));
+    } else {
+      const std::string message = errorOf(c.sql, T);
+      EXPECT_NE(message.find("nested more than 1000 levels deep at 1:"), std::string::npos) << message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace db::translate::test

@@ -18,13 +18,16 @@ TEST(TranslateFunctions, SharedNamesPassThrough) {
        "SELECT ltrim(s), rtrim(s), upper(s), lower(s), abs(x), round(x, 2), round(x, 2, 1)"},
       {"select floor(x), ceiling(x), replace(s, 'a', 'b'), iif(a > 1, 'x', 'y'), space(2)",
        "SELECT floor(x), ceiling(x), replace(s, 'a', 'b'), iif(a > 1, 'x', 'y'), space(2)"},
-      {"select coalesce(a, b, c), nullif(a, 0), min(a), max(a), avg(a), sum(a), count(a)",
-       "SELECT coalesce(a, b, c), nullif(a, 0), min(a), max(a), avg(a), sum(a), count(a)"},
+      {"select coalesce(a, b, c), nullif(a, 0), min(a), max(a), sum(a), count(a)",
+       "SELECT coalesce(a, b, c), nullif(a, 0), min(a), max(a), sum(a), count(a)"},
       {"select @@identity", "SELECT last_insert_rowid()"},
       {"SELECT GETDATE(), Year(d)", "SELECT getdate(), year(d)"},
   };
   expectCases(T, both);
   expectCases(J, both);
+  // T-SQL's avg of whole numbers is whole; Jet's is a Double, as SQLite's avg.
+  expectCases(T, {{"select avg(a)", "SELECT t_avg(a)"}});
+  expectCases(J, {{"select avg(a)", "SELECT avg(a)"}});
 }
 
 TEST(TranslateFunctions, TSqlFunctions) {
@@ -90,7 +93,7 @@ TEST(TranslateFunctions, JetFunctions) {
        "SELECT t_format(d, 'yyyy-mm-dd'), t_val('12'), upper(s), lower(s), trim(s), floor(x)"},
       {"select cstr(x), cdbl(x), ccur(x), cdate(x), cint(x), clng(x)",
        "SELECT convert('nvarchar(4000)', x), convert('float', x), convert('money', x), "
-       "convert('datetime', x), convert('int', round(x, 0)), convert('int', round(x, 0))"},
+       "convert('datetime', x), convert('int', t_round_even(x)), convert('int', t_round_even(x))"},
       {"select hour(d), minute(d), second(d), weekday(d)",
        "SELECT datepart('hour', d), datepart('minute', d), datepart('second', d), "
        "datepart('weekday', d)"},

@@ -85,7 +85,9 @@ TEST(TranslateDml, DeleteFromJoinUsesRowids) {
 
 TEST(TranslateDml, SelectIntoCreatesATable) {
   Translation t = translate("select a, b into newt from t where 1=0", T);
-  EXPECT_EQ(t.statements, std::vector<std::string>{"CREATE TABLE newt AS SELECT a, b FROM t WHERE 1 = 0"});
+  // Created with collated columns, which SQLite's CREATE TABLE .. AS would not give.
+  EXPECT_EQ(t.statements, (std::vector<std::string>{"CREATE TABLE newt (\"a\" COLLATE TSQL, \"b\" COLLATE TSQL)",
+                                                    "INSERT INTO newt SELECT a, b FROM t WHERE 1 = 0"}));
   EXPECT_FALSE(t.returnsRows);
   EXPECT_EQ(statementsOf("select * into #tmp from t", T),
             std::vector<std::string>{"CREATE TEMP TABLE \"#tmp\" AS SELECT * FROM t"});
@@ -99,37 +101,38 @@ TEST(TranslateDdl, CreateTableColumnTypes) {
        "varchar(30), name nvarchar(250), c char(2), nc nchar(3), memo text, nm ntext, big "
        "varchar(max))",
        "CREATE TABLE Rep_KF_YY (id INTEGER PRIMARY KEY AUTOINCREMENT, idate DATETIME TEXT COLLATE "
-       "TSQLDATE, dh TEXT COLLATE TSQL CHECK (t_fits(\"dh\", 30, 0)), name TEXT COLLATE TSQL CHECK "
-       "(t_fits(\"name\", 250, 1)), c TEXT COLLATE TSQL CHECK (t_fits(\"c\", 2, 0)), nc TEXT "
-       "COLLATE TSQL CHECK (t_fits(\"nc\", 3, 1)), memo TEXT COLLATE TSQL, nm TEXT COLLATE "
-       "TSQL, big TEXT COLLATE TSQL)"},
+       "TSQLDATE, dh VARCHAR TEXT(30) COLLATE TSQL CHECK (t_fits(\"dh\", 30, 0)), name NVARCHAR TEXT(250) "
+       "COLLATE TSQL CHECK (t_fits(\"name\", 250, 1)), c CHAR TEXT(2) COLLATE TSQL CHECK (t_fits(\"c\", 2, "
+       "0)), nc NCHAR TEXT(3) COLLATE TSQL CHECK (t_fits(\"nc\", 3, 1)), memo TEXT TEXT COLLATE TSQL, nm "
+       "NTEXT TEXT COLLATE TSQL, big VARCHAR TEXT COLLATE TSQL)"},
       {"create table t(a smalldatetime, b date, m money, sm smallmoney, d decimal(18,2), n "
        "numeric(10), i int, bi bigint, si smallint, ti tinyint, bt bit, f float, r real)",
-       "CREATE TABLE t (a DATETIME TEXT COLLATE TSQLDATE, b DATETIME TEXT COLLATE TSQLDATE, m MONEY REAL, sm "
-       "SMALLMONEY REAL, d DECIMAL REAL(18,2), n NUMERIC REAL(10), i INT, bi BIGINT, si SMALLINT, ti "
-       "TINYINT, bt INTEGER, f REAL, r REAL)"},
+       "CREATE TABLE t (a SMALLDATETIME TEXT COLLATE TSQLDATE, b DATE TEXT COLLATE TSQLDATE, m MONEY REAL, "
+       "sm SMALLMONEY REAL, d DECIMAL REAL(18,2), n NUMERIC REAL(10), i INT, bi BIGINT, si SMALLINT, ti "
+       "TINYINT, bt BIT INTEGER, f FLOAT REAL, r REAL)"},
       {"create table t(a int not null default 0, b varchar(10) null default '', c datetime "
        "default getdate(), d int default (-1), e money default ((0)), f int unique, g int "
        "check (g > 0))",
-       "CREATE TABLE t (a INT NOT NULL DEFAULT 0, b TEXT COLLATE TSQL DEFAULT '' CHECK "
+       "CREATE TABLE t (a INT NOT NULL DEFAULT 0, b VARCHAR TEXT(10) COLLATE TSQL DEFAULT '' CHECK "
        "(t_fits(\"b\", 10, 0)), c DATETIME TEXT COLLATE TSQLDATE DEFAULT (getdate()), d INT DEFAULT "
        "-1, e MONEY REAL DEFAULT 0, f INT UNIQUE, g INT CHECK (g > 0))"},
       {"create table t(a int, b varchar(5), constraint PK_t primary key clustered (a, b))",
-       "CREATE TABLE t (a INT, b TEXT COLLATE TSQL CHECK (t_fits(\"b\", 5, 0)), CONSTRAINT "
+       "CREATE TABLE t (a INT, b VARCHAR TEXT(5) COLLATE TSQL CHECK (t_fits(\"b\", 5, 0)), CONSTRAINT "
        "PK_t PRIMARY KEY (a, b))"},
       {"create table t(id int identity(1,1) not null, a int, constraint PK_t primary key (id))",
        "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a INT)"},
       {"create table [表] ([名称] varchar(10) collate Chinese_PRC_CS_AS) on [primary]",
-       "CREATE TABLE \"表\" (\"名称\" TEXT COLLATE BINARY CHECK (t_fits(\"名称\", 10, 0)))"},
+       "CREATE TABLE \"表\" (\"名称\" VARCHAR TEXT(10) COLLATE BINARY CHECK (t_fits(\"名称\", 10, 0)))"},
       {"create table #t(a int)", "CREATE TEMP TABLE \"#t\" (a INT)"},
   });
   expectCases(J, {
       {"create table rep_kf_fk(id counter PRIMARY KEY, idate datetime, dh varchar(30), je "
        "money, m memo, t text, t2 text(20), b yesno, l long, dd double, c currency)",
        "CREATE TABLE rep_kf_fk (id INTEGER PRIMARY KEY AUTOINCREMENT, idate DATETIME TEXT COLLATE "
-       "TSQLDATE, dh TEXT COLLATE TSQL CHECK (t_fits(\"dh\", 30, 1)), je MONEY REAL, m TEXT COLLATE "
-       "TSQL, t TEXT COLLATE TSQL CHECK (t_fits(\"t\", 255, 1)), t2 TEXT COLLATE TSQL CHECK "
-       "(t_fits(\"t2\", 20, 1)), b INTEGER, l INTEGER, dd REAL, c MONEY REAL)"},
+       "TSQLDATE, dh VARCHAR TEXT(30) COLLATE TSQL CHECK (t_fits(\"dh\", 30, 1)), je MONEY REAL, m MEMO "
+       "TEXT COLLATE TSQL, t TEXT TEXT(255) COLLATE TSQL CHECK (t_fits(\"t\", 255, 1)), t2 TEXT TEXT(20) "
+       "COLLATE TSQL CHECK (t_fits(\"t2\", 20, 1)), b YESNO INTEGER, l LONG INTEGER, dd DOUBLE REAL, c MONEY "
+       "REAL)"},
       {"create table t(id autoincrement, a int)",
        "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a INT)"},
   });
@@ -138,7 +141,7 @@ TEST(TranslateDdl, CreateTableColumnTypes) {
 TEST(TranslateDdl, IdentitySeedAndOtherKeys) {
   EXPECT_EQ(statementsOf("create table t(id int identity(100,1), k varchar(5) primary key)", T),
             (std::vector<std::string>{
-                "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT COLLATE TSQL "
+                "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, k VARCHAR TEXT(5) COLLATE TSQL "
                 "UNIQUE CHECK (t_fits(\"k\", 5, 0)))",
                 "INSERT INTO sqlite_sequence (name, seq) VALUES ('t', 99)"}));
 }
@@ -157,11 +160,11 @@ TEST(TranslateDdl, IndexesDropsAndAlter) {
                   {"alter table RZMX add JZDate datetime",
                    "ALTER TABLE RZMX ADD COLUMN JZDate DATETIME TEXT COLLATE TSQLDATE"},
                   {"alter table zwb add SYIDs varchar(250)",
-                   "ALTER TABLE zwb ADD COLUMN SYIDs TEXT COLLATE TSQL CHECK (t_fits(\"SYIDs\", "
+                   "ALTER TABLE zwb ADD COLUMN SYIDs VARCHAR TEXT(250) COLLATE TSQL CHECK (t_fits(\"SYIDs\", "
                    "250, 0))"},
                   {"alter table t drop column a", "ALTER TABLE t DROP COLUMN a"}});
   expectCases(J, {{"alter table t add column c text(50)",
-                   "ALTER TABLE t ADD COLUMN c TEXT COLLATE TSQL CHECK (t_fits(\"c\", 50, 1))"}});
+                   "ALTER TABLE t ADD COLUMN c TEXT TEXT(50) COLLATE TSQL CHECK (t_fits(\"c\", 50, 1))"}});
   EXPECT_EQ(statementsOf("alter table jjb add AutoSJJE money,SJSJJE money, n int not null "
                          "default 0",
                          T),
@@ -178,7 +181,7 @@ TEST(TranslateActions, AlterColumn) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->table, "Rep_KF_YY");
     EXPECT_EQ(a->column, "tzfj");
-    EXPECT_EQ(a->definition, std::string("tzfj TEXT COLLATE TSQL CHECK (t_fits(\"tzfj\", 1000, ") +
+    EXPECT_EQ(a->definition, std::string("tzfj VARCHAR TEXT(1000) COLLATE TSQL CHECK (t_fits(\"tzfj\", 1000, ") +
                                  (d == T ? "0" : "1") + "))");
   }
   const auto a = std::get<AlterColumn>(translate("alter table [表] alter column [金额] money not null", T).action);

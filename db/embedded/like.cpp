@@ -1,0 +1,152 @@
+// LIKE as SQL Server matches it, in place of SQLite's own: % and _ wildcards,
+// character classes ([a-c], [^a-c], [[], [%]), an optional escape character,
+// case ignored for every script, and the value's trailing blanks ignored as
+// they are for varchar values. SQLite calls like(pattern, value [, escape]).
+
+#include "db/embedded/functions.h"
+#include "db/embedded/sqlitevalues.h"
+
+#include <QChar>
+
+#include <vector>
+
+namespace db::embedded::detail {
+namespace {
+
+std::vector<char32_t> foldedCharacters(std::string_view utf8) {
+  std::vector<char32_t> out;
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  out.reserve(static_cast<size_t>(text.size()));
+  for (char32_t c : text.toUcs4()) out.push_back(QChar::toCaseFolded(c));
+  return out;
+}
+
+using Characters = std::vector<char32_t>;
+
+// One element of a pattern: a literal, _, %, or a class of characters.
+struct Element {
+  enum class Kind { Literal, Any, Many, Class } kind = Kind::Literal;
+  char32_t literal = 0;
+  bool negated = false;
+  std::vector<std::pair<char32_t, char32_t>> ranges;
+
+  bool matches(char32_t c) const {
+    switch (kind) {
+      case Kind::Literal: return c == literal;
+      case Kind::Any: return true;
+      case Kind::Many: return false;
+      case Kind::Class: {
+        bool inside = false;
+        for (const auto &[low, high] : ranges) inside = inside || (c >= low && c <= high);
+        return inside != negated;
+      }
+    }
+    return false;
+  }
+};
+
+// A class runs to the first ']' after its first character, so "[]]" is a
+// class of ']'; an unclosed '[' is an ordinary character.
+bool readClass(const Characters &p, size_t &i, Element &out) {
+  size_t k = i + 1;
+  Element e;
+  e.kind = Element::Kind::Class;
+  if (k < p.size() && p[k] == U'^') {
+    e.negated = true;
+    ++k;
+  }
+  size_t first = k;
+  while (k < p.size() && (p[k] != U']' || k == first)) {
+    if (k + 2 < p.size() && p[k + 1] == U'-' && p[k + 2] != U']') {
+      e.ranges.emplace_back(p[k], p[k + 2]);
+      k += 3;
+    } else {
+      e.ranges.emplace_back(p[k], p[k]);
+      ++k;
+    }
+  }
+  if (k >= p.size()) return false;
+  i = k + 1;
+  out = std::move(e);
+  return true;
+}
+
+std::vector<Element> compile(const Characters &p, std::optional<char32_t> escape) {
+  std::vector<Element> out;
+  for (size_t i = 0; i < p.size();) {
+    Element e;
+    if (escape && p[i] == *escape && i + 1 < p.size()) {
+      e.literal = p[i + 1];
+      i += 2;
+    } else if (p[i] == U'%') {
+      e.kind = Element::Kind::Many;
+      ++i;
+    } else if (p[i] == U'_') {
+      e.kind = Element::Kind::Any;
+      ++i;
+    } else if (p[i] == U'[' && readClass(p, i, e)) {
+    } else {
+      e.literal = p[i++];
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// Wildcard matching with one back-up point: the last % seen takes one more
+// character whenever what follows it fails.
+bool match(const std::vector<Element> &pattern, const Characters &value) {
+  size_t p = 0, v = 0;
+  size_t starP = SIZE_MAX, starV = 0;
+  while (v < value.size()) {
+    if (p < pattern.size() && pattern[p].kind == Element::Kind::Many) {
+      starP = p++;
+      starV = v;
+    } else if (p < pattern.size() && pattern[p].matches(value[v])) {
+      ++p;
+      ++v;
+    } else if (starP != SIZE_MAX) {
+      p = starP + 1;
+      v = ++starV;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p].kind == Element::Kind::Many) ++p;
+  return p == pattern.size();
+}
+
+struct Pattern {
+  std::vector<Element> elements;
+  std::optional<char32_t> escape;
+};
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(context);
+  std::optional<char32_t> escape;
+  if (argc == 3) {
+    Characters e = foldedCharacters(textOf(argv[2]));
+    if (e.size() != 1) {
+      return sqlite3_result_error(context, "The invalid escape character has been specified in a LIKE predicate.", -1);
+    }
+    escape = e.front();
+  }
+  // A pattern that stays the same for the run of a statement is compiled once.
+  // (SQLite may drop the kept copy at once, so this call uses its own.)
+  const auto *kept = static_cast<const Pattern *>(sqlite3_get_auxdata(context, 0));
+  std::optional<Pattern> own;
+  if (!kept || kept->escape != escape) {
+    own = Pattern{compile(foldedCharacters(textOf(argv[0])), escape), escape};
+    sqlite3_set_auxdata(context, 0, new Pattern(*own), [](void *p) { delete static_cast<Pattern *>(p); });
+  }
+  const Pattern &pattern = own ? *own : *kept;
+  std::string value = textOf(argv[1]);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  sqlite3_result_int(context, match(pattern.elements, foldedCharacters(value)));
+}
+
+}  // namespace
+
+int registerLike(sqlite3 *connection) { return addScalar(connection, "like", 2, 3, likeFunction); }
+
+}  // namespace db::embedded::detail

@@ -1,0 +1,670 @@
+#include "db/translate/typing.h"
+
+#include <algorithm>
+
+#include "db/translate/overloaded.h"
+#include "db/translate/tokenizer.h"
+#include "db/translate/writer.h"
+
+namespace db::translate {
+
+using namespace ast;
+using Kind = SqlType::Kind;
+
+bool SqlType::numeric() const {
+  return kind == Kind::Integer || kind == Kind::Bit || kind == Kind::Money || kind == Kind::Decimal ||
+         kind == Kind::Float;
+}
+
+namespace {
+
+SqlType kindOnly(Kind kind) { return SqlType{kind, {}, 0, false}; }
+
+// A convert() type text ("varchar(10)", "money", "int") as a type.
+SqlType typeOfName(const std::string &lowerName, const std::vector<std::string> &args) {
+  SqlType t;
+  const std::string &n = lowerName;
+  std::string written = n;
+  if (!args.empty()) {
+    written += "(";
+    for (size_t i = 0; i < args.size(); ++i) written += (i ? "," : "") + args[i];
+    written += ")";
+  }
+  auto length = [&]() { return args.empty() || args[0] == "max" ? 0 : std::atoi(args[0].c_str()); };
+  if (n == "varchar" || n == "nvarchar" || n == "char" || n == "nchar" || n == "character") {
+    t.kind = Kind::Text;
+    t.fixed = n == "char" || n == "nchar" || n == "character";
+    t.length = args.empty() ? (t.fixed ? 1 : 0) : length();
+    if (t.length > 0) t.name = n + "(" + std::to_string(t.length) + ")";
+  } else if (n == "text" || n == "ntext" || n == "memo" || n == "longtext" || n == "string" || n == "sysname") {
+    t.kind = Kind::Text;
+  } else if (n == "datetime" || n == "smalldatetime" || n == "date" || n == "time" || n == "datetime2") {
+    t.kind = Kind::DateTime;
+    t.name = n == "smalldatetime" ? n : "datetime";
+  } else if (n == "int" || n == "integer" || n == "bigint" || n == "smallint" || n == "tinyint" || n == "long" ||
+             n == "short" || n == "byte" || n == "counter" || n == "autoincrement" || n == "yesno" ||
+             n == "logical") {
+    t.kind = Kind::Integer;
+    t.name = n == "bigint" || n == "smallint" || n == "tinyint" ? n : "int";
+  } else if (n == "bit") {
+    t.kind = Kind::Bit;
+    t.name = "bit";
+  } else if (n == "money" || n == "smallmoney" || n == "currency") {
+    t.kind = Kind::Money;
+    t.name = "money";
+  } else if (n == "decimal" || n == "numeric" || n == "dec") {
+    t.kind = Kind::Decimal;
+    t.name = written;
+  } else if (n == "float" || n == "real" || n == "double" || n == "single") {
+    t.kind = Kind::Float;
+    t.name = "float";
+  }
+  return t;
+}
+
+// A type's name (its first word, lower case) and the arguments in its
+// parentheses: "varchar(10)", "DECIMAL REAL(18, 2)".
+SqlType typeOfText(std::string_view text) {
+  std::string_view name = text.substr(0, std::min(text.find_first_of(" ("), text.size()));
+  std::vector<std::string> args;
+  if (size_t open = text.find('('); open != std::string_view::npos) {
+    std::string_view inner = text.substr(open + 1, text.find(')', open) - open - 1);
+    for (size_t start = 0;;) {
+      size_t comma = inner.find(',', start);
+      std::string arg(inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      arg.erase(0, arg.find_first_not_of(' '));
+      arg.erase(arg.find_last_not_of(' ') + 1);
+      args.push_back(lower(arg));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  }
+  return typeOfName(lower(name), args);
+}
+
+}  // namespace
+
+SqlType typeOfDeclaredColumn(std::string_view declared) { return typeOfText(declared); }
+
+namespace {
+
+// A table of a FROM list: a catalog's table (its columns held there) or a
+// derived table (its columns held here).
+struct Source {
+  std::string table;  // lower case, last part of the name
+  std::string alias;  // lower case; empty when none
+  const std::vector<Catalog::Column> *known = nullptr;
+  std::vector<Catalog::Column> derived;
+
+  const std::vector<Catalog::Column> &columns() const { return known ? *known : derived; }
+};
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+struct Scope {
+  std::vector<Source> sources;
+  const Scope *outer = nullptr;
+};
+
+bool isComparison(BinOp op) {
+  return op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Le || op == BinOp::Gt ||
+         op == BinOp::Ge;
+}
+
+bool isArithmetic(BinOp op) { return op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div; }
+
+ExprPtr textLiteral(std::string value, Pos pos) { return make(Literal{Literal::Kind::String, std::move(value)}, pos); }
+
+ExprPtr callOf(std::string name, std::vector<ExprPtr> args, Pos pos) {
+  return make(Call{std::move(name), std::move(args)}, pos);
+}
+
+// Wraps e as name('type', e).
+void wrapInConversion(ExprPtr &e, const char *function, const std::string &type) {
+  Pos pos = e->pos;
+  std::vector<ExprPtr> args;
+  args.push_back(textLiteral(type, pos));
+  args.push_back(std::move(e));
+  e = callOf(function, std::move(args), pos);
+}
+
+void wrapInCollation(ExprPtr &e, const char *collation) {
+  Pos pos = e->pos;
+  e = make(Collate{std::move(e), collation}, pos);
+}
+
+bool isNullLiteral(const ExprPtr &e) {
+  const auto *l = std::get_if<Literal>(&e->node);
+  return l && l->kind == Literal::Kind::Null;
+}
+
+bool isBareColumn(const ExprPtr &e) { return std::holds_alternative<Column>(e->node); }
+bool isCollated(const ExprPtr &e) { return std::holds_alternative<Collate>(e->node); }
+
+// SQL Server's order of precedence among the kinds a result can take.
+int rank(Kind k) {
+  switch (k) {
+    case Kind::DateTime: return 6;
+    case Kind::Float: return 5;
+    case Kind::Decimal: return 4;
+    case Kind::Money: return 3;
+    case Kind::Integer: return 2;
+    case Kind::Bit: return 1;
+    default: return 0;
+  }
+}
+
+class Typer {
+ public:
+  Typer(const DialectInfo &dialect, const Catalog *catalog) : tsql_(dialect.id == Dialect::TSql), catalog_(catalog) {}
+
+  void statement(Statement &s) {
+    std::visit(Overloaded{
+                   [&](SelectStmt &n) { select(*n.query, nullptr, false); },
+                   [&](Insert &n) { insert(n); },
+                   [&](Update &n) { update(n); },
+                   [&](Delete &n) {
+                     Scope scope;
+                     scope.sources.push_back(namedSource(n.target, std::nullopt));
+                     addSources(n.from, scope, nullptr);
+                     for (TableRefPtr &t : n.from) joinConditions(*t, scope);
+                     expr(n.where, &scope);
+                   },
+                   [&](CreateTableAs &n) { createTableAs(n); },
+                   [](auto &) {},
+               },
+               s.node);
+  }
+
+ private:
+  // ---- sources and columns ----
+
+  Source namedSource(const QualifiedName &name, const std::optional<Name> &alias) const {
+    Source s;
+    std::vector<const Name *> parts;
+    for (const Name &p : name) {
+      if (!p.text.empty()) parts.push_back(&p);
+    }
+    if (parts.empty()) return s;
+    s.table = lower(parts.back()->text);
+    if (alias) s.alias = lower(alias->text);
+    std::string database;
+    if (parts.size() >= 2 && lower(parts[parts.size() - 2]->text) != "dbo") database = parts[parts.size() - 2]->text;
+    if (parts.size() >= 3 && lower(parts[parts.size() - 2]->text) == "dbo") database = parts[parts.size() - 3]->text;
+    if (catalog_) {
+      s.known = catalog_->columns(database, parts.back()->text);
+    }
+    return s;
+  }
+
+  void addSources(std::vector<TableRefPtr> &from, Scope &scope, const Scope *outer) {
+    for (TableRefPtr &t : from) addSource(*t, scope, outer);
+  }
+
+  void addSource(TableRef &ref, Scope &scope, const Scope *outer) {
+    std::visit(Overloaded{
+                   [&](NamedTable &n) { scope.sources.push_back(namedSource(n.name, n.alias)); },
+                   [&](DerivedTable &d) {
+                     Source s;
+                     s.derived = select(*d.query, outer, true);
+                     if (d.alias) s.alias = lower(d.alias->text);
+                     scope.sources.push_back(std::move(s));
+                   },
+                   [&](Join &j) {
+                     addSource(*j.left, scope, outer);
+                     addSource(*j.right, scope, outer);
+                   },
+               },
+               ref.node);
+  }
+
+  void joinConditions(TableRef &ref, const Scope &scope) {
+    if (auto *j = std::get_if<Join>(&ref.node)) {
+      joinConditions(*j->left, scope);
+      joinConditions(*j->right, scope);
+      expr(j->on, &scope);
+    }
+  }
+
+  static std::string itemName(const SelectItem &item) {
+    if (item.alias) return item.alias->text;
+    if (const auto *c = std::get_if<Column>(&item.expr->node)) return c->parts.back().text;
+    return {};
+  }
+
+  static bool sourceMatches(const Source &s, const std::string &qualifier) {
+    return s.alias == qualifier || (s.alias.empty() && s.table == qualifier) || s.table == qualifier;
+  }
+
+  SqlType columnType(const Column &c, const Scope *scope) const {
+    const std::string &name = c.parts.back().text;
+    std::string qualifier = c.parts.size() >= 2 ? lower(c.parts[c.parts.size() - 2].text) : std::string();
+    for (const Scope *s = scope; s; s = s->outer) {
+      for (const Source &source : s->sources) {
+        if (!qualifier.empty() && !sourceMatches(source, qualifier)) continue;
+        for (const Catalog::Column &column : source.columns()) {
+          if (sameText(column.name, name)) return column.type;
+        }
+      }
+    }
+    return {};
+  }
+
+  // ---- types of expressions ----
+
+  SqlType typeOf(const ExprPtr &e, const Scope *scope) const { return e ? typeOf(*e, scope) : SqlType{}; }
+
+  SqlType typeOf(const Expr &e, const Scope *scope) const {
+    return std::visit(
+        Overloaded{
+            [&](const Literal &l) {
+              switch (l.kind) {
+                case Literal::Kind::Number:
+                  return kindOnly(l.text.find_first_of(".eE") == std::string::npos ? Kind::Integer : Kind::Decimal);
+                case Literal::Kind::String: return kindOnly(Kind::Text);
+                case Literal::Kind::Date: return kindOnly(Kind::DateTime);
+                case Literal::Kind::Null: return SqlType{};
+              }
+              return SqlType{};
+            },
+            [&](const Column &c) { return columnType(c, scope); },
+            [&](const Unary &u) { return u.op == Unary::Op::Not ? kindOnly(Kind::Integer) : typeOf(u.operand, scope); },
+            [&](const Binary &b) {
+              if (b.op == BinOp::Concat) return kindOnly(Kind::Text);
+              if (!isArithmetic(b.op) && b.op != BinOp::Mod) return kindOnly(Kind::Integer);
+              return combine(typeOf(b.left, scope), typeOf(b.right, scope));
+            },
+            [&](const Call &c) { return callType(c, scope); },
+            [&](const Case &c) {
+              for (const auto &when : c.whens) {
+                if (SqlType t = typeOf(when.second, scope); t.kind != Kind::Unknown) return t;
+              }
+              return typeOf(c.otherwise, scope);
+            },
+            [&](const Subquery &q) {
+              const SelectCore &core = q.query->cores.front();
+              if (core.items.empty()) return SqlType{};
+              Scope inner = scopeOfCore(core, scope);
+              return typeOf(core.items.front().expr, &inner);
+            },
+            [&](const Collate &c) { return typeOf(c.operand, scope); },
+            [&](const In &) { return kindOnly(Kind::Integer); },
+            [&](const Exists &) { return kindOnly(Kind::Integer); },
+            [&](const Between &) { return kindOnly(Kind::Integer); },
+            [&](const Like &) { return kindOnly(Kind::Integer); },
+            [&](const IsNull &) { return kindOnly(Kind::Integer); },
+            [&](const auto &) { return SqlType{}; },
+        },
+        e.node);
+  }
+
+  // The sources of a subquery's core, for typing its items without rewriting.
+  Scope scopeOfCore(const SelectCore &core, const Scope *outer) const {
+    Scope scope;
+    scope.outer = outer;
+    for (const TableRefPtr &t : core.from) collectNamed(*t, scope);
+    return scope;
+  }
+
+  void collectNamed(const TableRef &ref, Scope &scope) const {
+    if (const auto *n = std::get_if<NamedTable>(&ref.node)) {
+      scope.sources.push_back(namedSource(n->name, n->alias));
+    } else if (const auto *j = std::get_if<Join>(&ref.node)) {
+      collectNamed(*j->left, scope);
+      collectNamed(*j->right, scope);
+    }
+  }
+
+  // The result of + - * / from its operands' types.
+  static SqlType combine(const SqlType &a, const SqlType &b) {
+    if (a.kind == Kind::Unknown || b.kind == Kind::Unknown) return {};
+    if (a.kind == Kind::Text && b.kind == Kind::Text) return kindOnly(Kind::Text);
+    Kind ka = a.kind == Kind::Text ? b.kind : a.kind;
+    Kind kb = b.kind == Kind::Text ? a.kind : b.kind;
+    return kindOnly(rank(ka) >= rank(kb) ? ka : kb);
+  }
+
+  SqlType callType(const Call &c, const Scope *scope) const {
+    const std::string &n = c.name;
+    auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
+    if (n == "convert" || n == "t_store") {
+      const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);
+      return l ? typeOfText(l->text) : SqlType{};
+    }
+    if (n == "getdate" || n == "dateadd" || n == "t_today") return kindOnly(Kind::DateTime);
+    if (n == "count" || n == "datediff" || n == "datepart" || n == "year" || n == "month" || n == "day" ||
+        n == "len" || n == "length" || n == "charindex" || n == "last_insert_rowid" || n == "isdate") {
+      return kindOnly(Kind::Integer);
+    }
+    if (n == "left" || n == "right" || n == "substring" || n == "upper" || n == "lower" || n == "ltrim" ||
+        n == "rtrim" || n == "trim" || n == "replace" || n == "replicate" || n == "space" || n == "str" ||
+        n == "t_format" || n == "t_concat") {
+      return kindOnly(Kind::Text);
+    }
+    if (n == "sum" || n == "min" || n == "max" || n == "avg" || n == "t_avg" || n == "abs" || n == "floor" ||
+        n == "ceiling" || n == "round" || n == "ifnull" || n == "coalesce" || n == "nullif") {
+      SqlType t = arg(0);
+      if (t.kind == Kind::Unknown && (n == "ifnull" || n == "coalesce")) t = arg(1);
+      if (n == "sum" && t.kind == Kind::Bit) return kindOnly(Kind::Integer);
+      return t;
+    }
+    if (n == "iif") return arg(1);
+    return {};
+  }
+
+  // ---- rewrites ----
+
+  void expr(ExprPtr &e, const Scope *scope) {
+    if (!e) return;
+    std::visit(Overloaded{
+                   [&](Unary &n) { expr(n.operand, scope); },
+                   [&](Binary &n) {
+                     expr(n.left, scope);
+                     expr(n.right, scope);
+                   },
+                   [&](Call &n) {
+                     for (ExprPtr &a : n.args) expr(a, scope);
+                   },
+                   [&](Case &n) {
+                     expr(n.operand, scope);
+                     for (auto &[when, then] : n.whens) {
+                       expr(when, scope);
+                       expr(then, scope);
+                     }
+                     expr(n.otherwise, scope);
+                   },
+                   [&](In &n) {
+                     expr(n.operand, scope);
+                     for (ExprPtr &a : n.list) expr(a, scope);
+                     if (n.query) select(*n.query, scope, false);
+                   },
+                   [&](Exists &n) { select(*n.query, scope, false); },
+                   [&](Subquery &n) { select(*n.query, scope, false); },
+                   [&](Between &n) {
+                     expr(n.operand, scope);
+                     expr(n.low, scope);
+                     expr(n.high, scope);
+                   },
+                   [&](Like &n) {
+                     expr(n.operand, scope);
+                     expr(n.pattern, scope);
+                     expr(n.escape, scope);
+                   },
+                   [&](IsNull &n) { expr(n.operand, scope); },
+                   [&](Collate &n) { expr(n.operand, scope); },
+                   [](auto &) {},
+               },
+               e->node);
+    rewrite(e, scope);
+  }
+
+  void rewrite(ExprPtr &e, const Scope *scope) {
+    if (auto *b = std::get_if<Binary>(&e->node)) {
+      if (isComparison(b->op)) return comparePair(b->left, b->right, scope);
+      if (tsql_ && isArithmetic(b->op) && typeOf(*e, scope).kind == Kind::Money) {
+        wrapInConversion(e, "convert", "money");
+      }
+    } else if (auto *bt = std::get_if<Between>(&e->node)) {
+      convertTextToNumber(bt->operand, bt->low, scope);
+      convertTextToNumber(bt->operand, bt->high, scope);
+      collateDateTimes(bt->operand, bt->low, scope);
+      collateDateTimes(bt->operand, bt->high, scope);
+    } else if (auto *in = std::get_if<In>(&e->node)) {
+      for (ExprPtr &item : in->list) convertTextToNumber(in->operand, item, scope);
+    } else if (auto *c = std::get_if<Call>(&e->node)) {
+      rewriteCall(e, *c, scope);
+    }
+  }
+
+  void comparePair(ExprPtr &left, ExprPtr &right, const Scope *scope) {
+    convertTextToNumber(left, right, scope);
+    collateDateTimes(left, right, scope);
+  }
+
+  // T-SQL converts the text side of a comparison with a number (or a bit) to
+  // that number's type: '10' < 9 is false, flag = 'TRUE' reads the flag.
+  void convertTextToNumber(ExprPtr &a, ExprPtr &b, const Scope *scope) {
+    if (!tsql_) return;
+    SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
+    auto target = [](const SqlType &t) {
+      if (t.kind == Kind::Bit) return std::string("bit");
+      if (t.kind == Kind::Integer) return std::string("bigint");
+      if (t.kind == Kind::Money) return std::string("money");
+      return std::string("float");
+    };
+    if (ta.kind == Kind::Text && tb.numeric()) wrapInConversion(a, "t_number", target(tb));
+    if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "t_number", target(ta));
+  }
+
+  // A comparison that involves a date-time compares instants, unless the column
+  // whose collation SQLite takes (the left one first) is a date-time column.
+  void collateDateTimes(ExprPtr &a, ExprPtr &b, const Scope *scope) {
+    SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
+    if (ta.kind != Kind::DateTime && tb.kind != Kind::DateTime) return;
+    if (ta.numeric() || tb.numeric() || isCollated(a) || isCollated(b)) return;
+    if (isBareColumn(a) ? ta.kind == Kind::DateTime : isBareColumn(b) && tb.kind == Kind::DateTime) return;
+    if (isNullLiteral(a) || isNullLiteral(b)) return;
+    wrapInCollation(b, "TSQLDATE");
+  }
+
+  void rewriteCall(ExprPtr &e, Call &c, const Scope *scope) {
+    if (c.distinct && c.args.size() == 1) collateItem(c.args[0], typeOf(c.args[0], scope));
+    if (!tsql_) return;
+    if (c.name == "ifnull" && c.args.size() == 2 && !isNullLiteral(c.args[1])) {
+      SqlType t = typeOf(c.args[0], scope);
+      if (!t.name.empty()) wrapInConversion(c.args[1], "convert", t.name);
+      return;
+    }
+    if (c.name == "convert" && c.args.size() >= 2) {
+      SqlType target = typeOf(*e, scope);
+      SqlType source = typeOf(c.args[1], scope);
+      if (source.kind != Kind::Money) return;
+      if (target.kind == Kind::Text && c.args.size() == 2) {
+        c.args.push_back(make(Literal{Literal::Kind::Number, "0"}, e->pos));
+      } else if (target.kind == Kind::Integer || target.kind == Kind::Bit) {
+        Pos pos = c.args[1]->pos;
+        std::vector<ExprPtr> args;
+        args.push_back(std::move(c.args[1]));
+        args.push_back(make(Literal{Literal::Kind::Number, "0"}, pos));
+        c.args[1] = callOf("round", std::move(args), pos);
+      }
+      return;
+    }
+    if (c.name == "t_avg" && typeOf(*e, scope).kind == Kind::Money) wrapInConversion(e, "convert", "money");
+  }
+
+  // ---- queries ----
+
+  // The columns a query's first core gives: named items and those a * brings.
+  void addResultColumns(const SelectItem &item, const SqlType &type, const Scope &scope,
+                               std::vector<Catalog::Column> &out) {
+    const auto *star = std::get_if<Star>(&item.expr->node);
+    if (!star) {
+      out.push_back({itemName(item), type});
+      return;
+    }
+    std::string qualifier = star->qualifier.empty() ? std::string() : lower(star->qualifier.back().text);
+    for (const Source &source : scope.sources) {
+      if (qualifier.empty() || sourceMatches(source, qualifier)) {
+        if (source.columns().empty()) complete_ = false;
+        out.insert(out.end(), source.columns().begin(), source.columns().end());
+      }
+    }
+  }
+
+  // Types the query and rewrites it; returns the columns of its first core.
+  // `itemsCompared`: the items are compared with each other (DISTINCT, UNION, a
+  // derived table's columns), so texts get their collation.
+  std::vector<Catalog::Column> select(Select &s, const Scope *outer, bool itemsCompared) {
+    bool setOperation = false;
+    for (SetOp op : s.ops) setOperation = setOperation || op != SetOp::UnionAll;
+    std::vector<Catalog::Column> firstColumns;
+    Scope firstScope;
+    for (size_t i = 0; i < s.cores.size(); ++i) {
+      SelectCore &core = s.cores[i];
+      Scope scope;
+      scope.outer = outer;
+      addSources(core.from, scope, outer);
+      for (TableRefPtr &t : core.from) joinConditions(*t, scope);
+      for (SelectItem &item : core.items) {
+        expr(item.expr, &scope);
+        SqlType t = typeOf(item.expr, &scope);
+        if (itemsCompared || setOperation || core.distinct) collateItem(item.expr, t);
+        if (i == 0) addResultColumns(item, t, scope, firstColumns);
+      }
+      expr(core.top, &scope);
+      expr(core.where, &scope);
+      for (ExprPtr &key : core.groupBy) {
+        expr(key, &scope);
+        collateDateTimeKey(key, &scope);
+      }
+      expr(core.having, &scope);
+      if (i == 0) firstScope = std::move(scope);
+    }
+    for (OrderItem &o : s.orderBy) {
+      expr(o.expr, &firstScope);
+      collateDateTimeKey(o.expr, &firstScope);
+    }
+    expr(s.limit, &firstScope);
+    return firstColumns;
+  }
+
+  static void collateItem(ExprPtr &e, const SqlType &t) {
+    if (isBareColumn(e) || isCollated(e) || std::holds_alternative<Star>(e->node)) return;
+    if (t.kind == Kind::Text) wrapInCollation(e, "TSQL");
+    if (t.kind == Kind::DateTime) wrapInCollation(e, "TSQLDATE");
+  }
+
+  void collateDateTimeKey(ExprPtr &key, const Scope *scope) {
+    if (isBareColumn(key) || isCollated(key)) return;
+    if (typeOf(key, scope).kind == Kind::DateTime) wrapInCollation(key, "TSQLDATE");
+  }
+
+  // ---- SELECT .. INTO ----
+
+  // SQLite's CREATE TABLE .. AS gives its columns no collation, so the new table
+  // would compare texts by their bytes; it is created with typed, collated
+  // columns instead when every column of the query is known by name.
+  static std::string columnDefinition(const Catalog::Column &c) {
+    std::string declared;
+    switch (c.type.kind) {
+      case Kind::Text: declared = " VARCHAR TEXT COLLATE TSQL"; break;
+      case Kind::DateTime: declared = " DATETIME TEXT COLLATE TSQLDATE"; break;
+      case Kind::Integer: declared = " INT"; break;
+      case Kind::Bit: declared = " BIT INTEGER"; break;
+      case Kind::Money: declared = " MONEY REAL"; break;
+      case Kind::Decimal: declared = " DECIMAL REAL"; break;
+      case Kind::Float: declared = " FLOAT REAL"; break;
+      case Kind::Unknown: declared = " COLLATE TSQL"; break;
+    }
+    return SqlWriter::name(Name{c.name, true}) + declared;
+  }
+
+  void createTableAs(CreateTableAs &n) {
+    std::vector<Catalog::Column> columns = select(*n.query, nullptr, false);
+    if (!complete_) return;
+    std::vector<std::string> definitions;
+    std::vector<std::string> seen;
+    for (const Catalog::Column &c : columns) {
+      std::string key = lower(c.name);
+      if (c.name.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+      seen.push_back(key);
+      definitions.push_back(columnDefinition(c));
+    }
+    n.columns = std::move(definitions);
+  }
+
+  // ---- storing ----
+
+  bool needsStore(const SqlType &t) const {
+    if (t.kind == Kind::Money) return true;
+    if (!tsql_) return false;
+    return t.kind == Kind::DateTime || t.kind == Kind::Bit || (t.kind == Kind::Text && t.fixed && t.length > 0);
+  }
+
+  void store(ExprPtr &value, const SqlType &t) {
+    if (!needsStore(t) || isNullLiteral(value) || t.name.empty()) return;
+    wrapInConversion(value, "t_store", t.name);
+  }
+
+  std::vector<SqlType> columnTypes(const Source &table, const std::vector<Name> &names) const {
+    std::vector<SqlType> types;
+    for (const Name &n : names) {
+      SqlType found;
+      for (const Catalog::Column &c : table.columns()) {
+        if (sameText(c.name, n.text)) found = c.type;
+      }
+      types.push_back(found);
+    }
+    return types;
+  }
+
+  void insert(Insert &n) {
+    Source table = namedSource(n.table, std::nullopt);
+    std::vector<SqlType> types;
+    if (!n.columns.empty()) {
+      types = columnTypes(table, n.columns);
+    } else {
+      for (const Catalog::Column &c : table.columns()) types.push_back(c.type);
+    }
+    for (auto &row : n.rows) {
+      for (ExprPtr &v : row) expr(v, nullptr);
+      if (row.size() != types.size()) continue;
+      for (size_t i = 0; i < row.size(); ++i) store(row[i], types[i]);
+    }
+    if (!n.query) return;
+    select(*n.query, nullptr, false);
+    for (SelectCore &core : n.query->cores) {
+      if (core.items.size() != types.size()) continue;
+      bool star = false;
+      for (const SelectItem &item : core.items) star = star || std::holds_alternative<Star>(item.expr->node);
+      if (star) continue;
+      for (size_t i = 0; i < core.items.size(); ++i) store(core.items[i].expr, types[i]);
+    }
+  }
+
+  void update(Update &n) {
+    Scope scope;
+    // "update a set .. from t a": the target is an alias of the FROM list.
+    addSources(n.from, scope, nullptr);
+    const Source *target = nullptr;
+    std::string wanted = lower(n.target.back().text);
+    for (const Source &s : scope.sources) {
+      if (n.target.size() == 1 && s.alias == wanted) target = &s;
+    }
+    Source named;
+    if (!target) {
+      named = namedSource(n.target, n.alias);
+      scope.sources.insert(scope.sources.begin(), named);
+      target = &scope.sources.front();
+    }
+    Source targetCopy = *target;
+    for (TableRefPtr &t : n.from) joinConditions(*t, scope);
+    for (Assignment &a : n.sets) {
+      expr(a.value, &scope);
+      store(a.value, columnTypes(targetCopy, {a.column.back()}).front());
+    }
+    expr(n.where, &scope);
+  }
+
+  bool tsql_;
+  const Catalog *catalog_;
+  bool complete_ = true;  // every * of the queries met expanded to known columns
+};
+
+}  // namespace
+
+void applyTypes(Statement &statement, const DialectInfo &dialect, const Catalog *catalog) {
+  Typer(dialect, catalog).statement(statement);
+}
+
+}  // namespace db::translate

@@ -1,0 +1,62 @@
+#pragma once
+
+// Types of columns and expressions as far as the translator can know them. SQL
+// Server converts values by their declared types (a money column rounds what
+// it stores, a varchar compared with an int turns into a number); SQLite looks
+// only at the values. The rewrite below writes those conversions out, reading
+// the columns' types from a catalog of the database.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/translate/ast.h"
+#include "db/translate/dialect.h"
+
+namespace db::translate {
+
+struct SqlType {
+  enum class Kind { Unknown, Text, DateTime, Integer, Bit, Money, Decimal, Float };
+  Kind kind = Kind::Unknown;
+  // The type as convert() takes it ("varchar(10)", "money", "decimal(18,2)");
+  // empty when only the kind is known (a literal, a computed value).
+  std::string name;
+  int length = 0;      // a text type's length; 0 for none or max
+  bool fixed = false;  // char(n), nchar(n): blank-padded to n
+
+  bool numeric() const;
+};
+
+// The source type of a column as the translated DDL declares it in SQLite: the
+// source type's name first, then the SQLite affinity, then the arguments
+// ("VARCHAR TEXT(10)", "MONEY REAL", "BIT INTEGER", "DECIMAL REAL(18,2)").
+// Declarations of older databases ("TEXT", "INTEGER") give what they can.
+SqlType typeOfDeclaredColumn(std::string_view declared);
+
+// What the translator may look up about a database's tables.
+class Catalog {
+ public:
+  struct Column {
+    std::string name;
+    SqlType type;
+  };
+  virtual ~Catalog() = default;
+  // The columns of a table in their order; nullptr for a table it does not know.
+  // `database` is empty for the connection's own database.
+  virtual const std::vector<Column> *columns(const std::string &database, const std::string &table) const = 0;
+};
+
+// The conversions SQL Server makes by type, written out:
+// - a value stored into a money column (both dialects), or into a datetime,
+//   bit or char(n) column (T-SQL), goes through t_store(type, value);
+// - T-SQL arithmetic whose result is money is rounded to money after each step,
+//   and so is avg of money;
+// - isnull(a, b) converts b to a's type; money cast to an integer type rounds;
+//   money converted to text without a style gets style 0 (two decimals);
+// - a text compared with a number or bit is converted to that type first;
+// - comparisons, keys and set-operation items of date-time type get TSQLDATE,
+//   text items of DISTINCT, UNION and derived tables get TSQL.
+// Works without a catalog too, from literals and conversions alone.
+void applyTypes(ast::Statement &statement, const DialectInfo &dialect, const Catalog *catalog);
+
+}  // namespace db::translate
