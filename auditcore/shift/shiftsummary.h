@@ -42,10 +42,11 @@ struct MethodFigure {
 };
 
 // What one payment method hands in under the daily report's reckoning over
-// the shift window `between` (a SqlBetween text): house-account charges paid
-// by it, top-ups and on-account settlements received by it, and per guest bill
-// its charges in the shift when the bill settles by it, or its payments by it
-// when the bill settles otherwise. The method "抹零" stands for the write-offs.
-MethodFigure DailyReportMethodAmount(const QString &between, const QString &method);
+// the shift window `shift.W`: house-account charges paid by it, top-ups and
+// on-account settlements received by it, and per guest bill its charges in
+// the shift when the bill settles by it, or its payments by it when the bill
+// settles otherwise; the pre-authorisation exclusions of `shift` apply as in
+// the list by type. The method "抹零" stands for the write-offs.
+MethodFigure DailyReportMethodAmount(const ShiftClauses &shift, const QString &method);
 
 }  // namespace auditcore
