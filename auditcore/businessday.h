@@ -5,8 +5,9 @@
 
 #include <stdexcept>
 
-// Business days: day D with night-audit time T runs from D-1 at T:00 up to one
-// second before D at T:00, and is labelled with the date its window ends.
+// A hotel's day does not end at midnight: guests still pay and check out in the
+// small hours, so a business day closes at the night-audit time instead, and
+// carries the date on which it closes.
 namespace auditcore {
 
 struct BusinessDayWindow {

@@ -1,4 +1,5 @@
-// Covering a bill's charges from its deposits, and undoing that cover.
+// Spends a bill's deposits on its charges (and takes that spending back), so
+// that each charge shows what of it is already paid.
 
 #include "auditcore/datamodule.h"
 #include "auditcore/ledger/ledger.h"
@@ -108,7 +109,8 @@ void allocateCharges(const Run &run, const QString &filter, int lx) {
   }
 }
 
-// The posting time of the bill's last charge, or runTime for a bill without any.
+// When the outstanding row of a bill is dated: at its last charge, or at the
+// run itself when the bill has no charge yet.
 QString lastPostingTime(const Run &run, const QString &runTime) {
   db::Query &last = dm->qryTemp;
   ledger::openRows(last, QStringLiteral("select top 1 rzrq from zwb where dh=") + run.quotedDh +

@@ -21,7 +21,7 @@ QString notYetRecorded(const QString &quotedDh) {
          QStringLiteral(" and lx=1 and fx=1)");
 }
 
-// One payment: every charge naming it is recorded as paid in full by it.
+// A payment the front desk named on charges settles each of them whole.
 void recordOnePayment(const QString &dh, const QString &syId) {
   const QString q = QuotedStr(dh);
   exec(QStringLiteral("insert into zwsyb(dh,zwid,syid,fkfs,fkje,idate,zwdate,syy,bz,lx,fx,jz)  select dh,id,syids,"

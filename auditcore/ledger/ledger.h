@@ -4,9 +4,10 @@
 
 #include "platform/money.h"
 
-// The charge-to-payment ledger of a bill: table zwsyb with the running balances
-// syb.YJYE / YJYE0 (used part of a payment), zwb.YFJE (covered part of a
-// charge), zwb.SYIDs (payments that cover a charge completely) and rzxx.iGZ.
+// Which payment paid which charge of a bill. The links live in zwsyb; the
+// front desk reads the running figures kept beside them: syb.YJYE / YJYE0
+// (how much of a payment is spent), zwb.YFJE (how much of a charge is paid),
+// zwb.SYIDs (the payments that paid a charge off) and rzxx.iGZ.
 //
 // Every statement runs alone on dm's connection, without a transaction. Reads
 // fail soft (a query that does not open reads as no rows); a failing write
@@ -17,7 +18,7 @@ namespace auditcore {
 // exports to the front desk (which also knows -1, no connection).
 enum LedgerResult : int {
   kLedgerDone = 1,
-  // The bill number (or the payment list) is blank: nothing was done.
+  // Nothing to work on (no bill number, or no payment list): no change.
   kLedgerNoBill = 0,
   // The payment list is not a comma-separated list of whole numbers: nothing
   // was done; the export tells the operator.
@@ -36,13 +37,14 @@ enum LedgerResult : int {
 // it, over all runs, in the order taken; as many as the column holds.
 int AllocateDeposits(const QString &dh, int mode);
 
-// Records charges the front desk marked as paid by the payments in syIds (one id
-// or ids separated by commas). Mode 1 re-allocates the bill's deposits afterwards.
+// Records the charges that the front desk settled with the payments of syIds
+// (whole numbers separated by commas). In mode 1 the deposits are spent anew
+// afterwards, since those payments may have been counted as deposits before.
 int AllocatePayments(const QString &dh, const QString &syIds, int mode);
 
-// Removes the bill's deposit allocations (direct records stay), clears the
-// payment lists and covered amounts of its charges (charges paid on the spot
-// with method, time and list keep theirs) and its deposits' used amounts.
+// Takes back everything the deposits of a bill were spent on, so that a new
+// allocation starts clean. What the front desk recorded itself stays: direct
+// records, and charges settled on the spot with their method, time and list.
 void ResetAllocations(const QString &dh);
 
 // ResetAllocations, then AllocateDeposits in mode 0.

@@ -11,6 +11,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "platform/logging.h"
+
 namespace stationhub::protocol {
 namespace {
 
@@ -132,6 +134,8 @@ void ThreadedTcpServer::makeRoom() {
     }
   }
   if (open >= limits_.maxConnections && quietest) {
+    qCWarning(lcServer) << "connection limit of" << limits_.maxConnections << "reached: dropped the connection silent for"
+                        << longest << "ms";
     quietest->evicted = true;
     ::shutdown(quietest->fd, SHUT_RDWR);  // its thread sees the end and closes it
   }

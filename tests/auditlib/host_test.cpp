@@ -69,6 +69,16 @@ TEST(AuditHost, WindowExportsReturnOnceTheirWindowIsClosed) {
   }
 }
 
+TEST(AuditHost, AFailingNightAuditPrintsItsReason) {
+  AuditLibHotel hotel;
+  hotel.exec(QStringLiteral("drop table syslog"));
+  const HostRun run = runHost(hotel, {"DayRoomCheck", "1", "2024-05-01", "张三"});
+  EXPECT_EQ(run.out, "-99");
+  EXPECT_TRUE(run.err.contains(QStringLiteral("error: the night audit of 2024-05-01 failed and was rolled back:")) &&
+              run.err.contains(QStringLiteral("syslog")))
+      << run.err.toStdString();
+}
+
 TEST(AuditHost, RefusesWhatIsNoCall) {
   AuditLibHotel hotel;
   EXPECT_EQ(runHost(hotel, {"NoSuchExport", "1"}).exitCode, 2);

@@ -35,6 +35,9 @@ TEST(DayRoomCheck, AFailureInALateStepLeavesNothingOfTheDay) {
   AuditLibHotel hotel;
   hotel.exec(QStringLiteral("drop table syslog"));  // the log row is written after the reports
   EXPECT_EQ(DayRoomCheck(1, "2024-05-02", "张三"), -99);
+  // The host reads why: the day, and the failing statement's error.
+  const QString reason = QString::fromUtf8(AuditLibLastError());
+  EXPECT_TRUE(reason.contains(QStringLiteral("2024-05-02")) && reason.contains(QStringLiteral("syslog"))) << reason.toStdString();
   EXPECT_EQ(reportRows(hotel, "2024-05-02"), 0);
   EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "2024-05-01");
   EXPECT_EQ(hotel.param(QStringLiteral("LastYSSJ")), "<none>");

@@ -35,6 +35,7 @@ const Tool kTools[] = {
     {"hotelgen", QStringLiteral(HOTELGEN_PROGRAM)},       {"auditbench", QStringLiteral(AUDITBENCH_PROGRAM)},
     {"audithost", QStringLiteral(AUDITHOST_PROGRAM)},     {"enginebench", QStringLiteral(ENGINEBENCH_PROGRAM)},
     {"setuptool", QStringLiteral(SETUPTOOL_PROGRAM)},     {"nightsvc", QStringLiteral(NIGHTSVC_PROGRAM)},
+    {"sqlshell", QStringLiteral(SQLSHELL_PROGRAM)},
 };
 
 TEST(ToolCommandLine, HelpPrintsTheUsageToStandardOutput) {
@@ -73,6 +74,9 @@ TEST(ToolCommandLine, AWrongArgumentIsNamedAndFails) {
       {"setuptool", {}, "no command word"},
       {"setuptool", {"attach"}, "unknown command word 'attach'"},
       {"setuptool", {"testcon", "srv"}, "testcon needs"},
+      {"sqlshell", {}, "FOLDER and DATABASE are needed"},
+      {"sqlshell", {"-U"}, "-U needs a value"},
+      {"sqlshell", {"--bogus", "folder", "hotel"}, "unknown option --bogus"},
       {"nightsvc", {"--until-audited"}, "--until-audited needs a value"},
       {"nightsvc", {"--until-audited", "2024-02-30"}, "--until-audited: '2024-02-30'"},
       {"nightsvc", {"aa", "--tray"}, "unknown option --tray"},
@@ -104,6 +108,21 @@ TEST(ToolCommandLine, HotelgenChecksEverythingBeforeCreatingAFile) {
     EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
     EXPECT_FALSE(QDir(folder).exists()) << "nothing is created for " << c.arguments.join(' ').toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolCommandLine, WindowedProgramsWithoutADisplaySaySo) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(QString::fromLatin1(name));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(NIGHTSVC_PROGRAM), {});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).startsWith(QStringLiteral("nightsvc: no display")));
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ int main(int argc, char *argv[]) {
     } else if (arg == QLatin1String("-e")) {
       if (++i >= args.size()) return usageError(QStringLiteral("-e needs a statement"));
       sources.append({QStringLiteral("-e #%1").arg(++inlineCount), {{args[i], 1}}});
+    } else if (arg.startsWith(QLatin1String("--"))) {
+      return usageError(QStringLiteral("unknown option ") + arg);
     } else if (positional.size() < 2) {
       positional << arg;
     } else if (arg == QLatin1String("-")) {
