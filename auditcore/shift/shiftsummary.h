@@ -46,8 +46,9 @@ struct MethodFigure {
 // that a handover agrees with the report of its day. A bill settled by the
 // method hands in its charges of the shift; a bill settled otherwise hands in
 // only what was paid by the method. House-account charges, top-ups and
-// on-account settlements count by the method that took them. "抹零" names the
-// write-offs. `between` is the shift's SqlBetween text.
-MethodFigure DailyReportMethodAmount(const QString &between, const QString &method);
+// on-account settlements count by the method that took them, and the shift's
+// pre-authorisation exclusions apply as they do by type, so both lists agree.
+// "抹零" names the write-offs. The shift window is `shift.W`.
+MethodFigure DailyReportMethodAmount(const ShiftClauses &shift, const QString &method);
 
 }  // namespace auditcore
