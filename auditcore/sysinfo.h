@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The process-wide values of the audit programs. In the audit library they keep
-// their values from one exported call to the next.
+// The process-wide values of the audit programs. The front desk calls the
+// library many times in one process, and some exports rely on what an earlier
+// call loaded (the night-audit time, for one), so these outlive each call.
 namespace auditcore {
 
 struct TSysInfo {

@@ -2,10 +2,10 @@
 
 namespace auditlib {
 
-// Fills SysInfo for the call, creates the connection of the process-wide data
-// module (which the caller's frame created) and opens it. False after the
-// failure message when it does not open; a bad "iYJSJ" and a failing
-// account-set look-up throw.
+// Connects the data module that the export's frame made, and fills SysInfo for
+// the call. A connection that does not open is an outcome the front desk
+// expects (it shows the box and returns false); a broken settings file or
+// account-set table is not, and throws so that the host sees the error.
 bool ConnectAuditDb(int dbKind);
 
 }  // namespace auditlib

@@ -3,11 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// The set-up tool that the installer's wizard starts with a command word and
-// positional arguments: test a SQL Server login ("testcon"), attach the database
-// files to a server ("createdb"), or encipher the database password stored in
-// "Setting.ini" ("encrydbpsw"). The outcome of the first two is shown in a box
-// through the Prompter and also told by the exit status.
+// What the installer's wizard cannot do itself: try the SQL Server login the
+// user typed ("testcon"), attach the shipped database files ("createdb"), and
+// encipher the password it wrote into "Setting.ini" ("encrydbpsw"). A person
+// reads the outcome in a box; the wizard reads it in the exit status.
 namespace setuptool {
 
 // Exit statuses of the program.

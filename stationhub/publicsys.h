@@ -4,8 +4,8 @@
 
 namespace stationhub {
 
-// CleanSqlText of the first group of the first match of Pattern in Text;
-// empty when either is empty or nothing matches.
+// Pulls one value out of a reply text by a pattern's first group, cleaned for
+// use in SQL; empty when there is nothing to match or no match.
 QString MatchFirstGroup(const QString &text, const QString &pattern);
 
 }  // namespace stationhub

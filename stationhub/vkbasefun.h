@@ -18,8 +18,8 @@ void ShowErrorBox(const QString &text);
 // Question box under the application title, No being the default button.
 bool ShowYesNo(const QString &text);
 
-// Ini reads give the default when the key is missing or the read fails;
-// ReadIniInt also when the value is no integer.
+// The server must come up with whatever "Setting.ini" holds, so a missing,
+// unreadable or malformed value reads as the default.
 QString ReadIniStr(const QString &fileName, const QString &section, const QString &key, const QString &defaultValue);
 int ReadIniInt(const QString &fileName, const QString &section, const QString &key, int defaultValue);
 // Every error swallowed.

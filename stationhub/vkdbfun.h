@@ -11,7 +11,8 @@
 // The server's database helpers on dm->conMain. Main thread only.
 namespace stationhub {
 
-// "XTCS" -> 系统设置, "CSMC" -> 项目, anything else unchanged.
+// The code names the parameter table and its name column by short Latin
+// names; the database knows them by their Chinese ones.
 QString PhysicalName(const QString &logicalName);
 
 // The value exactly as stored; the default when there is no row or the

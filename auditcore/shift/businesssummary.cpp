@@ -31,8 +31,8 @@ struct Period {
   QString posted() const { return ChargeDateColumn + QLatin1Char(' ') + between(); }
 };
 
-// Room-rent lines whose first bill and room match no stay line any more take
-// their present ones, so that the extension count can find their stay.
+// A room move or a merged bill leaves old rent lines pointing at a stay that no
+// longer exists; pointing them at the current one lets extensions be counted.
 void repairFirstRooms() {
   dm->ExecSql(QStringLiteral(
       "update zwb set dh_0=dh,fh_0=fh where xmlb='房租' and id in( select id from zwb where not exists(select null from "

@@ -25,8 +25,9 @@ struct BusinessSummary {
 // the figures. A list or figure that fails to read counts as empty or 0.
 BusinessSummary ShowBusinessSummary(const QDateTime &start, const QDateTime &end, const QString &operatorName);
 
-// "*备注说明*：" and the on-account settlements and pre-authorisation payments
-// of the period by type and method; empty when there are none.
+// The remark block under the business summary: on-account settlements and
+// pre-authorisations listed by type and method, headed "*备注说明*："; an
+// empty text when the period had neither, so the window shows nothing.
 QString ShowSettlementRemarks(const QDateTime &start, const QDateTime &end);
 
 }  // namespace auditcore

@@ -31,6 +31,16 @@ QDateTime wholeSeconds(const QDateTime &value) {
   return QDateTime(value.date(), QTime(value.time().hour(), value.time().minute(), value.time().second()));
 }
 
+// `column` within the period that follows the one ending at `previousEnd`,
+// up to `end`. The earlier period counted its own last second, so this one
+// starts after it, or a row of that second would be counted twice. Without
+// an earlier period everything since the start of the history counts.
+QString followingPeriod(const QString &column, const std::optional<QDateTime> &previousEnd, const QDateTime &end) {
+  if (!previousEnd) return column + SqlBetween(historyStart(), end);
+  return column + QStringLiteral(" >") + SqlDateTime(*previousEnd) + QStringLiteral(" and ") + column +
+         QStringLiteral(" <=") + SqlDateTime(end);
+}
+
 // Each name of a list statement; a list that fails to read has none.
 QStringList namesOf(const QString &sql) {
   QStringList names;
@@ -66,20 +76,18 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
   HandoverFigures f;
   QString lastText = QStringLiteral("没有交班信息");
   QString lastOperator;
-  QDateTime from = historyStart();
   db::Query query;
   OpenQuery(query, QStringLiteral("select top 1 * from JJB order by idate desc,id desc"));
   if (!query.eof()) {
-    from = query.fieldByName(QStringLiteral("idate")).asDateTime();
-    f.lastHandover = from;
-    lastText = timeText(from);
+    f.lastHandover = query.fieldByName(QStringLiteral("idate")).asDateTime();
+    lastText = timeText(*f.lastHandover);
     lastOperator = query.fieldByName(QStringLiteral("JBCZY")).asString();
     f.carriedCash = FirstFigure(QStringLiteral("select je from jbmx where jjid=") +
                                 QString::number(query.fieldByName(QStringLiteral("id")).asInteger()) +
                                 QStringLiteral(" and zffs='现金'"));
   }
   f.loadedAt = wholeSeconds(platform::now());
-  const QString since = SqlBetween(from, f.loadedAt);
+  const auto since = [&](const QString &column) { return followingPeriod(column, f.lastHandover, f.loadedAt); };
 
   f.items = {{QStringLiteral("上次交班时间"), lastText},
              {QStringLiteral("上次交班人"), lastOperator},
@@ -87,7 +95,8 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
              {QStringLiteral("上班转入金额"), AmountText(f.carriedCash)},
              {QStringLiteral("当班收款情况"), QString()}};
   const auto byType = [&](const QString &type) {
-    return QStringLiteral("select sum(je) as zje from syb where zfsj ") + since + QStringLiteral(" and zwlx=") + QuotedStr(type);
+    return QStringLiteral("select sum(je) as zje from syb where ") + since(QStringLiteral("zfsj")) + QStringLiteral(" and zwlx=") +
+           QuotedStr(type);
   };
   Money total = addSums(f.items, namesOf(QStringLiteral("select name from Rep_xmlx where xmlx='收款' order by sortid")), byType);
   f.items.push_back({QStringLiteral("当班退款情况"), QString()});
@@ -98,13 +107,13 @@ HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &sh
   total = addSums(
       f.methods, namesOf(QStringLiteral("select name from fkfs")),
       [&](const QString &method) {
-        return QStringLiteral("select sum(je) as zje from syb where zfsj ") + since + QStringLiteral(" and zffs=") +
-               QuotedStr(method);
+        return QStringLiteral("select sum(je) as zje from syb where ") + since(QStringLiteral("zfsj")) +
+               QStringLiteral(" and zffs=") + QuotedStr(method);
       },
       QStringLiteral("现金"), &f.shiftCash);
   f.methods.push_back({QStringLiteral("合计"), AmountText(total)});
 
-  f.handedToFinance = RequiredFigure(QStringLiteral("select sum(sjje) as zje from jbsj where idate ") + since);
+  f.handedToFinance = RequiredFigure(QStringLiteral("select sum(sjje) as zje from jbsj where ") + since(QStringLiteral("idate")));
   f.toHandOver = f.carriedCash + f.shiftCash - f.handedToFinance;
   return f;
 }
@@ -116,7 +125,6 @@ std::optional<HandInFigures> LoadHandInFigures(const QDateTime &now) {
   QString lastOperator;
   QString lastFinanceUser;
   QString lastEndText;
-  QDateTime from = historyStart();
   db::Query query;
   OpenQuery(query, QStringLiteral("select top 1 * from jbsj order by idate desc,id desc"));
   if (!query.eof()) {
@@ -125,8 +133,7 @@ std::optional<HandInFigures> LoadHandInFigures(const QDateTime &now) {
     lastFinanceUser = query.fieldByName(QStringLiteral("CWCZY")).asString();
     f.lastRemaining = query.fieldByName(QStringLiteral("SYJE")).asMoney();
     lastEndText = timeText(query.fieldByName(QStringLiteral("sjEnd")).asDateTime());
-    from = platform::StrToDateTime(lastEndText);
-    f.periodStart = from;
+    f.periodStart = platform::StrToDateTime(lastEndText);
   }
   f.periodEnd = GetBusinessCutoff(now, SysInfo.AuditTime);
   f.items = {{QStringLiteral("上次上缴时间"), lastText},
@@ -137,7 +144,8 @@ std::optional<HandInFigures> LoadHandInFigures(const QDateTime &now) {
              {QStringLiteral("本次上缴截止营业时间"), timeText(f.periodEnd)},
              {QStringLiteral("本班营业收入"), QString()}};
 
-  const QString period = QStringLiteral("select sum(je) as zje from rep_kf_fk where zfsj ") + SqlBetween(from, f.periodEnd);
+  const QString period = QStringLiteral("select sum(je) as zje from rep_kf_fk where ") +
+                         followingPeriod(QStringLiteral("zfsj"), f.periodStart, f.periodEnd);
   const QString view = QStringLiteral(" and iflag=") + QString::number(SysInfo.AuditMode);
   QStringList items{QStringLiteral("房租")};
   items << namesOf(QStringLiteral("select name from spfl where name<>'房租' union select name from fylx where name<>'房租'"));

@@ -15,9 +15,10 @@ struct ShiftScope {
   int handInMode = 0;       // GIntAutoSJFS
 };
 
-// How the amount to hand over is reckoned. Modes without a reckoning of their
-// own (-1, which catches the night audit up first, and unknown values) take
-// the daily report's: after a catch-up that is the figure the reports agree with.
+// The hotel chooses how a cashier's hand-in is counted. Mode -1 (catch the
+// night audit up first) and values we do not know count it as the daily
+// report does: once the audits are caught up that is the figure the reports
+// will show, so the drawer and the reports cannot disagree.
 enum class HandInReckoning { CheckoutSummary, DailyReport, ShiftReceipts };
 HandInReckoning ReckoningOf(int handInMode);
 

@@ -56,7 +56,7 @@ class SummaryWriter {
     Money amount;
     for (query.first(); !query.eof(); query.next()) {
       const QString method = query.fieldByName(QStringLiteral("zffs")).asString();
-      const MethodFigure figure = DailyReportMethodAmount(c.W, method);
+      const MethodFigure figure = DailyReportMethodAmount(c, method);
       count += figure.count;
       amount += figure.amount;
       table_.AddSummaryRow(method, figure.count, figure.amount);
@@ -96,10 +96,12 @@ QString dueByMethod(HandInReckoning reckoning, const ShiftClauses &c) {
 QString dueByType(HandInReckoning reckoning, const ShiftClauses &c) {
   switch (reckoning) {
     case HandInReckoning::CheckoutSummary:
-      return QStringLiteral("select xmlb,sum(je)as zje,count(id)as zsl  from zwb a where (dh='Z00001' and fksj ") + c.W + c.C +
+      // Deposit lines of a bill only mirror its payments: none of the three
+      // kinds of line may bring them in, or the list exceeds the payments due.
+      return QStringLiteral("select xmlb,sum(je)as zje,count(id)as zsl  from zwb a where ((dh='Z00001' and fksj ") + c.W + c.C +
              QStringLiteral(")  or (dh in (select dh from rzxx where ") + settledInShift(c) + c.J +
              QStringLiteral(" and zt=2 and dh<>'Z00001') and fk2=0)  or (fk2=1 and fksj ") + c.W + c.C +
-             QStringLiteral(") and xmlx not in('押金','定金') group by xmlb  union all   select zwlx,sum(je),count(id)  "
+             QStringLiteral(")) and xmlx not in('押金','定金') group by xmlb  union all   select zwlx,sum(je),count(id)  "
                             "from syb where zwlx in('会员充值','挂账结算') and  zfsj ") +
              c.W + c.C + c.X1 +
              QStringLiteral(" group by zwlx union all  select '抹零',sum(mlje),count(id)  from( select (case when "
@@ -288,15 +290,16 @@ void BuildShiftSummary(const ShiftSummaryTable &table, const ShiftScope &scope) 
 
 namespace auditcore {
 
-MethodFigure DailyReportMethodAmount(const QString &between, const QString &method) {
+MethodFigure DailyReportMethodAmount(const ShiftClauses &shift, const QString &method) {
   MethodFigure figure;
+  const QString &between = shift.W;
   const QString chargeWindow = ChargeDateColumn + QLatin1Char(' ') + between;
   QString houseAndAccounts;
   if (method.trimmed() != QStringLiteral("抹零")) {
     houseAndAccounts = QStringLiteral("select sum(zje)as zzje from( select sum(je)as zje from zwb where dh='Z00001' and ") +
-                       chargeWindow + QStringLiteral(" and fkfs=") + QuotedStr(method) +
+                       chargeWindow + QStringLiteral(" and fkfs=") + QuotedStr(method) + shift.X3 +
                        QStringLiteral(" Union All  select sum(je) as zje from syb a where zwlx in('会员充值','挂账结算') and zfsj ") +
-                       between + QStringLiteral(" and zffs=") + QuotedStr(method) + QStringLiteral(" )aa");
+                       between + QStringLiteral(" and zffs=") + QuotedStr(method) + shift.X1 + QStringLiteral(" )aa");
   } else {
     houseAndAccounts = QStringLiteral(
                            "select sum(zje)as zzje from( select sum(mlje)as zje from rzxx where zt=2 and dh<>'Z00001' and "
@@ -315,11 +318,13 @@ MethodFigure DailyReportMethodAmount(const QString &between, const QString &meth
 
   // Per guest bill with counted charges in the shift: the bill's settlement
   // method takes its charges less what other methods paid on it; any other
-  // method takes what it paid on the bill.
+  // method takes what it paid on the bill. Bills the list by type leaves out
+  // as pre-authorised stay out here too, so that both lists agree.
   OpenQuery(query, QStringLiteral("select a.dh,a.tkfs,sum(je) as zje from rzxx a, zwb b where b.xmlx<>'押金' and "
                                   "b.xmlx<>'定金' and ") +
                        CountedChargeCondition(QStringLiteral("b.")) +
-                       QStringLiteral("  and b.dh<>'Z00001' and a.zt<>0 and a.dh=b.dh and b.") + chargeWindow +
+                       QStringLiteral("  and b.dh<>'Z00001' and a.zt<>0") + shift.X2 + shift.X3 +
+                       QStringLiteral(" and a.dh=b.dh and b.") + chargeWindow +
                        QStringLiteral(" group by a.dh,a.tkfs"));
   db::Query payments;
   for (query.first(); !query.eof(); query.next()) {

@@ -5,9 +5,10 @@
 #include "auditcore/shift/shiftscope.h"
 #include "platform/money.h"
 
-// The shift summary of the handover reconciliation: what the shift collected,
-// what it must hand in, what stays in the drawer, and the history of earlier
-// handovers, as text rows with a count and an amount in table Rep_KF_JB.
+// The figures a cashier counts the drawer against at a handover, and the
+// earlier handovers they follow from. They are written as rows of Rep_KF_JB
+// (text, count, amount) because the configured grid and its printout read
+// them from there like any other report.
 namespace auditcore {
 
 // The rows one window keeps in Rep_KF_JB. Every workstation shares the table,
@@ -41,11 +42,13 @@ struct MethodFigure {
   platform::Money amount;
 };
 
-// What one payment method hands in under the daily report's reckoning over
-// the shift window `between` (a SqlBetween text): house-account charges paid
-// by it, top-ups and on-account settlements received by it, and per guest bill
-// its charges in the shift when the bill settles by it, or its payments by it
-// when the bill settles otherwise. The method "抹零" stands for the write-offs.
-MethodFigure DailyReportMethodAmount(const QString &between, const QString &method);
+// One payment method's hand-in counted the way the daily report counts it, so
+// that a handover agrees with the report of its day. A bill settled by the
+// method hands in its charges of the shift; a bill settled otherwise hands in
+// only what was paid by the method. House-account charges, top-ups and
+// on-account settlements count by the method that took them, and the shift's
+// pre-authorisation exclusions apply as they do by type, so both lists agree.
+// "抹零" names the write-offs. The shift window is `shift.W`.
+MethodFigure DailyReportMethodAmount(const ShiftClauses &shift, const QString &method);
 
 }  // namespace auditcore

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-// A window handler's error goes to the standard error box (with the error's
-// text) and the window stays open with what it holds; nothing is thrown into
-// the event loop.
+// Qt's event loop must never see an exception, and a cashier must not lose a
+// window full of work to one failed click: a handler's error is shown in the
+// standard error box and the window stays as it was.
 namespace auditlib {
 
 void runHandler(const std::function<void()> &handler);

@@ -255,7 +255,8 @@ void TfrmJB::showHandover(const auditcore::HandoverFigures &figures) {
 }
 
 void TfrmJB::showHandIn(const auditcore::HandInFigures &figures) {
-  // The first rows describe the last hand-in and are never headings.
+  // The grid opens with the previous hand-in's own rows, which must stay plain
+  // even where their values look like a heading's.
   fillGrid(*grdSJXM, figures.items, 5, 0);
   fillGrid(*grdSJZFFS, figures.methods, 0, 0);
   lblSBSYJE->setText(auditcore::AmountText(figures.lastRemaining));

@@ -46,7 +46,8 @@ TfrmKXT::TfrmKXT(QWidget *owner) : QDialog(owner, Qt::Window) {
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolButton1 = addToolButton(ToolBar1, "ToolButton1", QStringLiteral("查询"));
   ToolButton2 = addToolButton(ToolBar1, "ToolButton2", QStringLiteral("刷新"));
-  // The window offers no settings, printing, preview or export.
+  // The buttons are there, greyed, so that the toolbar looks like the other
+  // report windows; this one only shows and filters.
   ToolButton6 = addToolButton(ToolBar1, "ToolButton6", QStringLiteral("设置"), false);
   ToolButton3 = addToolButton(ToolBar1, "ToolButton3", QStringLiteral("打印"), false);
   ToolButton4 = addToolButton(ToolBar1, "ToolButton4", QStringLiteral("预览"), false);

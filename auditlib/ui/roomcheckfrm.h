@@ -15,8 +15,9 @@ class QTimer;
 
 namespace auditlib {
 
-// The interactive night audit: audits the shown business day, or a day the
-// user picks, through the one night-audit transaction of the library.
+// The night audit an operator starts by hand. It goes through the same
+// transaction as the exports, so a day audited here and a day audited by the
+// service or the front desk are written alike.
 class TfrmRoomCheck : public platform::TfrmBaseDlg {
   Q_OBJECT
 

@@ -8,8 +8,8 @@
 
 namespace stationhub::protocol {
 
-// Whether a command-3 token deciphers to "WQXSOFT" followed by a decimal
-// integer other than 0.
+// Only the suite's own workstations hold a valid token; the workstations send
+// "WQXSOFT" and a nonzero number, enciphered, and nothing else gets the settings.
 bool tokenAccepted(const QByteArray &token);
 
 // The four database settings of "Setting.ini" exactly as stored.

@@ -22,9 +22,9 @@ struct ConnectionLimits {
   std::chrono::milliseconds idleTimeout{0};
 };
 
-// A TCP server that serves every connection on a thread of its own, with
-// blocking reads and writes. Accepting runs on a thread too, so the server
-// does not depend on any event loop.
+// The workstation protocol is written as blocking reads and writes, so every
+// connection gets a thread; accepting has one too, so that a busy or frozen
+// window never stops workstations from being served.
 class ThreadedTcpServer {
  public:
   // Runs on the connection's thread; the descriptor is closed after it returns.

@@ -42,9 +42,8 @@ struct ServerWindowOptions {
   bool pauseBetweenMappingSteps = true;             // let the user read each step's tip
 };
 
-// The one window of the server: it starts the workstation server, shows the
-// local address and the live list of connected workstations, writes the
-// heartbeat every two seconds, and lives in the notification area.
+// The server's only window, kept in the notification area: it owns the
+// workstation server and the timers, so closing it is what ends the program.
 class TfrmWQXServer : public QWidget {
   Q_OBJECT
 

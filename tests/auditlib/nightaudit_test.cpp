@@ -26,7 +26,7 @@ TEST(DayRoomCheck, AuditsTheDayAndMovesTheBusinessDayOn) {
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from syslog where czy='张三' and cz='夜审' and bz='夜审, 营业日：2024-05-02' "
                                        "and sj='2024-05-05 10:00:00'")),
             1);
-  // Auditing an earlier day moves the business day back.
+  // An earlier day may be audited again; the business day follows it back.
   EXPECT_EQ(DayRoomCheck(1, "2024-05-01", "张三"), 0);
   EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "2024-05-02");
 }

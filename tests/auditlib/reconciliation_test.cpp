@@ -60,7 +60,8 @@ TEST(CatchUpShiftDays, RebuildsTheChangedDaysOfTheShiftInOneGo) {
   const qint64 firstDay = reportRows(hotel, QStringLiteral("2024-05-01"));
   Connected connected(hotel);
   auditcore::SysInfo.AuditTime.clear();  // as a process whose first call this is
-  // A shift ending later in the day than it began also tests the day after its end.
+  // Its end falls later in the day than its start, so the business day after
+  // the end's date holds part of the shift too and is rebuilt as well.
   const QStringList rebuilt = auditlib::CatchUpShiftDays(at("2024-05-01 08:00:00"), at("2024-05-02 09:00:00"));
   EXPECT_EQ(rebuilt, (QStringList{"2024-05-02", "2024-05-03"}));
   EXPECT_EQ(reportRows(hotel, QStringLiteral("2024-05-01")), firstDay);

@@ -101,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, AllocateDepositsModes,
 
 class AllocateDepositsTest : public ::testing::TestWithParam<int> {};
 
-// Balance rows carry the posting time of the bill's last charge that is no
-// deposit line and not paid on the spot, else of its last line, else the run's.
+// A balance row is dated by the bill's latest real charge (deposit lines and
+// charges paid on the spot do not count), failing that by its latest line,
+// failing that by the run.
 TEST_P(AllocateDepositsTest, BalanceRowsCarryTheLastPostingTime) {
   const struct {
     std::vector<NewCharge> charges;

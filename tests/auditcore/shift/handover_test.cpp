@@ -70,6 +70,19 @@ TEST_P(HandoverTest, HandoverTabSinceTheLastHandover) {
   EXPECT_EQ(f.toHandOver, money("750"));
 }
 
+// The last handover counted the cash of its own second: the next shift
+// starts after it, so a payment or hand-in of that second is not counted twice.
+TEST_P(HandoverTest, TheSecondOfTheLastHandoverBelongsToIt) {
+  earlierShifts();
+  hotel.exec(QStringLiteral("insert into syb (dh, zwlx, zffs, je, zfsj, czy) values ('D003', '押金', '现金', 40, '2024-05-02 08:00:00', '王五')"));
+  hotel.exec(QStringLiteral("insert into jbsj (idate, czy, CWCZY, sjEnd, SJJE, SYJE) values ('2024-05-02 08:00:00', '王五', '财务', '2024-05-02 03:00:00', 60, 0)"));
+  const auditcore::HandoverFigures f = auditcore::LoadHandoverFigures("2024-05-02 08:00", "2024-05-02 16:00");
+  EXPECT_EQ(f.shiftCash, money("1150"));
+  EXPECT_EQ(f.handedToFinance, money("500"));
+  EXPECT_EQ(f.toHandOver, money("750"));
+  EXPECT_EQ(lines(f.items).at(5), QStringLiteral("押金|1100.00"));
+}
+
 TEST_P(HandoverTest, ShiftBoundsMustBeDateTimes) {
   EXPECT_THROW(auditcore::LoadHandoverFigures("2024-05-02 08:00", "下班"), platform::ConvertError);
 }
@@ -88,6 +101,17 @@ TEST_P(HandoverTest, HandInTabOverTheBusinessPeriod) {
   EXPECT_EQ(f->proposedHandIn, money("276"));
   EXPECT_EQ(f->financeUsers.size(), 2);
   EXPECT_EQ(auditcore::RemainingAfterHandIn(*f, f->proposedHandIn, Money()), Money());
+}
+
+// The last hand-in took its period up to and including its end: income of
+// that very second is not handed in a second time.
+TEST_P(HandoverTest, TheEndOfTheLastHandInPeriodBelongsToIt) {
+  earlierShifts();
+  hotel.exec(QStringLiteral("insert into rep_kf_fk (zfsj, xmlx, xmlb, zffs, je, iFlag) values ('2024-05-01 03:00:00', '消费', '房租', '现金', 30, 0)"));
+  const auto f = auditcore::LoadHandInFigures(platform::now());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(lines(f->items).at(7), QStringLiteral("房租|455.00"));
+  EXPECT_EQ(f->cashDue, money("256"));
 }
 
 TEST_P(HandoverTest, HandInTabInTheCheckoutViewHasNoOwingRow) {

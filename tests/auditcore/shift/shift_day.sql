@@ -63,7 +63,7 @@ GO
 insert into rzmx (dh, fh, zt, ldate) values ('D005', '8301', 3, '2024-05-02 10:00:00')
 GO
 
--- charges: id 1 to 12 in this order
+-- charges: id 1 to 13 in this order
 insert into zwb (dh, fh, xmlx, xmlb, xmdm, xmmc, je, dj, sl, RZRQ_0, fk, fk2, fkfs, czy, bz) values ('D001', '8101', '房费', '房租', 'FZ', '房租', 256, 256, 1, '2024-05-01 20:00:00', 1, 0, '', '李四', '')
 GO
 insert into zwb (dh, fh, xmlx, xmlb, xmdm, xmmc, je, dj, sl, RZRQ_0, fk, fk2, fkfs, czy, bz) values ('D001', '8101', '消费', '餐费', 'CF', '午餐', 44, 44, 1, '2024-05-02 09:30:00', 1, 0, '', '张三', '')
@@ -87,6 +87,10 @@ GO
 insert into zwb (dh, fh, xmlx, xmlb, xmdm, xmmc, je, dj, sl, RZRQ_0, fk, fk2, fkfs, czy, bz) values ('D005', '8301', '房费', '房租', 'FZ', '房租', 256, 256, 1, '2024-05-02 10:00:00', 0, 0, '', '张三', '')
 GO
 insert into zwb (dh, fh, xmlx, xmlb, xmdm, xmmc, je, dj, sl, RZRQ_0, fk, fk2, fkfs, czy, bz) values ('D005', '8301', '房费', '房租', 'FZ', '房租红冲', -256, 256, -1, '2024-05-02 10:30:00', 0, 0, '', '张三', '撤消入住')
+GO
+
+-- D001's deposit as its bill lists it: a mirror of the payment, no income
+insert into zwb (dh, fh, xmlx, xmlb, xmdm, xmmc, je, dj, sl, RZRQ_0, fk, fk2, fkfs, fksj, czy, bz) values ('D001', '8101', '押金', '押金', 'YJ', '押金', 500, 500, 1, '2024-05-01 20:00:00', 1, 0, '银行卡', '2024-05-01 20:00:00', '李四', '')
 GO
 
 insert into syb (dh, zwlx, zffs, je, zfsj, czy, bz) values ('D001', '押金', '银行卡', 500, '2024-05-01 20:00:00', '李四', '')

@@ -103,9 +103,12 @@ TEST_F(ShiftSummaryTest, ByOperatorInDailyReportModeChangesNothing) {
 
 TEST_F(ShiftSummaryTest, PreAuthorisationExclusions) {
   hotel.param(QStringLiteral("GBo_GzgsBbbtj"), QStringLiteral("1"));
+  // Daily-report mode: the pre-authorised bill D002 and the on-account
+  // settlement leave both lists of what is due alike, so they agree (1139.5).
   const QStringList daily = build(1);
-  EXPECT_EQ(daily.mid(kCollected.size() + 1 + kDueMode1Methods.size()),
-            (QStringList{"--按类型||", "  餐费|1|44", "  房租|3|17.5", "  会员充值|1|1000", "  消费付现|2|78",
+  EXPECT_EQ(daily.mid(kCollected.size() + 1),
+            (QStringList{"--按支付方式||", "  现金|3|1111.5", "  银行卡|1|28", "  预授权|1|0", "  合计|5|1139.5",
+                         "--按类型||", "  餐费|1|44", "  房租|3|17.5", "  会员充值|1|1000", "  消费付现|2|78",
                          "  合计|7|1139.5", "本班未上缴||", "--按支付方式||", "  预授权|1|544", "  预授权|1|800",
                          "  合计|2|1344", "--按类型||", "  押金|1|544", "  预授权|1|800", "  合计|2|1344", kRemarks}));
   // Checkout mode: the on-account settlement leaves both lists.
@@ -182,7 +185,8 @@ TEST_F(ShiftSummaryTest, HandoverHistory) {
 
 TEST(DailyReportMethodAmountTest, EachMethodOfTheFixtureShift) {
   ShiftHotel hotel;
-  const QString between = auditcore::SqlBetween(shiftStart(), shiftEnd());
+  const auditcore::ShiftClauses shift =
+      auditcore::MakeShiftClauses(ShiftScope{shiftStart(), shiftEnd(), QStringLiteral("张三"), false, 1}, false);
   struct Case {
     const char *method;
     const char *count;
@@ -193,7 +197,7 @@ TEST(DailyReportMethodAmountTest, EachMethodOfTheFixtureShift) {
   const Case cases[] = {{"现金", "3", "1111.5"}, {"银行卡", "1", "628"}, {"预授权", "2", "256"},
                         {"抹零", "1", "7.5"},    {" 抹零 ", "1", "7.5"}, {"无此方式'", "1", "0"}};
   for (const Case &c : cases) {
-    const auditcore::MethodFigure figure = auditcore::DailyReportMethodAmount(between, QString::fromUtf8(c.method));
+    const auditcore::MethodFigure figure = auditcore::DailyReportMethodAmount(shift, QString::fromUtf8(c.method));
     EXPECT_EQ(figure.count.toString(), QLatin1String(c.count)) << c.method;
     EXPECT_EQ(figure.amount.toString(), QLatin1String(c.amount)) << c.method;
   }
