@@ -23,14 +23,15 @@ struct StatementText {
   bool hasParameters = false;
 };
 
+// Integers and decimals share their form whatever their value; any other
+// number keeps its text in the form.
 std::string numberClass(const std::string &text) {
-  if (text.find_first_not_of("0123456789") == std::string::npos) return text.size() <= 18 ? "i" : "n" + text;
-  const size_t point = text.find('.');
-  if (point != std::string::npos && text.find_first_not_of("0123456789.") == std::string::npos &&
-      text.find('.', point + 1) == std::string::npos && text.size() <= 40) {
-    return "d";
+  switch (numberForm(text)) {
+    case NumberForm::Integer: return "i";
+    case NumberForm::Decimal: return "d";
+    case NumberForm::Other: break;
   }
-  return "n" + text;  // written another way: its value is part of the form
+  return "n" + text;
 }
 
 // Each piece goes in with its length, so that no two texts share a key.

@@ -241,25 +241,21 @@ std::string SqlWriter::expr(const Expr &e, int minPrecedence) const {
   return mine < minPrecedence ? "(" + out + ")" : out;
 }
 
-namespace {
-
-// Integers SQLite reads as 64-bit integers, and decimals it reads as REAL.
-bool isPlainInteger(const std::string &text) {
-  return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
-}
-bool isPlainDecimal(const std::string &text) {
+NumberForm numberForm(std::string_view text) {
+  const auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (!text.empty() && text.size() <= 18 && digits(text)) return NumberForm::Integer;
   const size_t point = text.find('.');
-  return point != std::string::npos && text.size() <= 40 && isPlainInteger(text.substr(0, point).empty() ? "0" : text.substr(0, point)) &&
-         (point + 1 == text.size() || isPlainInteger(text.substr(point + 1)));
+  if (point == std::string_view::npos || text.size() > 40) return NumberForm::Other;
+  const std::string_view whole = text.substr(0, point), fraction = text.substr(point + 1);
+  return whole.size() <= 18 && fraction.size() <= 18 && digits(whole) && digits(fraction) ? NumberForm::Decimal
+                                                                                         : NumberForm::Other;
 }
-
-}  // namespace
 
 std::string SqlWriter::literal(const Literal &l) const {
   if (parameters_ && !literalsAsWritten_ && l.source >= 0 && static_cast<size_t>(l.source) < parameters_->bound.size()) {
     const std::string parameter = "?" + std::to_string(l.source + 1);
-    const bool integer = l.kind == Literal::Kind::Number && isPlainInteger(l.text);
-    const bool decimal = l.kind == Literal::Kind::Number && isPlainDecimal(l.text);
+    const NumberForm form = l.kind == Literal::Kind::Number ? numberForm(l.text) : NumberForm::Other;
+    const bool integer = form == NumberForm::Integer, decimal = form == NumberForm::Decimal;
     if (l.kind == Literal::Kind::String || integer || decimal) {
       parameters_->bound[static_cast<size_t>(l.source)] = true;
       parameters_->values[static_cast<size_t>(l.source)] = l.text;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/translate/ast.h"
@@ -17,6 +18,11 @@
 namespace db::translate {
 
 Translation writeStatement(const ast::Statement &statement, const DialectInfo &dialect);
+
+// How SQLite reads a number written in a statement: a 64-bit integer, a REAL,
+// or (too long, or written another way) something a parameter cannot stand for.
+enum class NumberForm { Integer, Decimal, Other };
+NumberForm numberForm(std::string_view text);
 
 // How a statement's own literals were written as numbered parameters: "?N"
 // stands for literal N-1 of the text; `bound` says which literals became one.
