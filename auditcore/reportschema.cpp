@@ -31,6 +31,36 @@ bool indexExists(const QString &index) {
   return !dm->connection()->select(QStringLiteral("select name from sysindexes where name=") + name).isEmpty();
 }
 
+// An index that speeds a read of the night audit and changes no result: made
+// when missing, checked on its own so that an upgrade cut short completes it.
+// A table or column the front desk lacks is left to the step that reads it to
+// report.
+void createLookupIndex(const QString &index, const QString &table, const QString &columns) {
+  if (!dm->TableExists(table) || indexExists(index)) return;
+  for (const QString &column : columns.split(QStringLiteral(", "))) {
+    if (!dm->ColumnExists(table, column)) return;
+  }
+  dm->ExecSql(QStringLiteral("create index ") + index + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
+              QLatin1Char(')'));
+  qCInfo(lcSchema).noquote() << "created index" << index;
+}
+
+// The month and year figures of the income report and the room analysis read
+// a range of days; these indexes hold every column those reads touch, so the
+// rows of the range are read from the index alone. The front desk's tables are
+// read by time within the business day.
+void createLookupIndexes() {
+  createLookupIndex(QStringLiteral("IX_Rep_KF_FK_item"), QStringLiteral("Rep_KF_FK"),
+                    QStringLiteral("xmlb, iFlag, idate, je"));
+  createLookupIndex(QStringLiteral("IX_Rep_KF_YY_period"), QStringLiteral("Rep_KF_YY"),
+                    QStringLiteral("iFlag, idate, dh, jffs, lx, fh, fz, isGZ"));
+  createLookupIndex(QStringLiteral("IX_zwb_rzrq"), QStringLiteral("zwb"), QStringLiteral("rzrq"));
+  createLookupIndex(QStringLiteral("IX_syb_zfsj"), QStringLiteral("syb"), QStringLiteral("zfsj"));
+  createLookupIndex(QStringLiteral("IX_syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));
+  createLookupIndex(QStringLiteral("IX_rzmx_JZDate"), QStringLiteral("rzmx"), QStringLiteral("JZDate"));
+  createLookupIndex(QStringLiteral("IX_syslog_sj"), QStringLiteral("syslog"), QStringLiteral("sj"));
+}
+
 // The night audit reads these tables by day and bill; without an index every
 // read scans all the history the tables hold. Checked apart from the table, so
 // that a run cut off between the two still ends with both.
@@ -145,6 +175,7 @@ void upgradeSteps(ShiftHandInColumns handInColumns) {
     addColumns(QStringLiteral("jjb"),
                {QStringLiteral("AutoSJJE money"), QStringLiteral("SJSJJE money"), QStringLiteral("BYJE money")});
   }
+  createLookupIndexes();
 }
 
 }  // namespace

@@ -22,11 +22,12 @@ QString stayQuery(const ReportDay &day) {
            day.window + QStringLiteral(" ) or a.dh in(select dh from syb where zwlx<>'结账退款' and zfsj ") + day.window +
            QStringLiteral(")) ") + QStringLiteral(" order by a.dh, a.fh");
   }
+  // The bills with activity in the window are found once, by time, rather
+  // than asked of every stay line of the history.
   return QStringLiteral("select  a.*,b.zdfh, b.name,b.fh as tzfh, b.lx, b.hykh, b.hykh, b.xydwname, b.lx  from rzmx a, "
-                        "rzxx b where a.dh=b.dh and a.zt<>0 and exists (select dh from zwb where rzrq ") +
-         day.window + QStringLiteral(" and dh=a.dh ") +
-         QStringLiteral(" union select dh from syb where zwlx<>'结账退款' and zfsj ") + day.window +
-         QStringLiteral(" and dh=a.dh) ") + QStringLiteral(" and (a.lddate is null  or a.lddate ") + day.window +
+                        "rzxx b where a.dh=b.dh and a.zt<>0 and a.dh in (select dh from zwb where rzrq ") +
+         day.window + QStringLiteral(" union select dh from syb where zwlx<>'结账退款' and zfsj ") + day.window +
+         QStringLiteral(") ") + QStringLiteral(" and (a.lddate is null  or a.lddate ") + day.window +
          QStringLiteral(" or a.lddate>") + SqlDateTime(day.start) + QLatin1Char(')') +
          QStringLiteral(" order by a.dh, a.fh");
 }

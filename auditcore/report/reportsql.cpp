@@ -61,13 +61,16 @@ platform::Money firstMoney(const QString &sql) {
 
 QString periodClause(int kind, const QString &periodStart, const QString &dayText) {
   if (kind == 0) return QStringLiteral(" and idate=") + QuoteDateText(periodStart);
+  // A range on idate rather than year()/month() of it, so that an index on
+  // idate serves the read instead of a pass over all the report history.
   const QDate start = QDate::fromString(periodStart, QStringLiteral("yyyy-MM-dd"));
-  const QString upToDay = QStringLiteral(" and idate<=") + QuoteDateText(dayText);
-  if (kind == 1) {
-    return QStringLiteral(" and year(idate)*100 + month(idate)=") + QString::number(start.year() * 100 + start.month()) +
-           upToDay;
-  }
-  return QStringLiteral(" and year(idate)=") + QString::number(start.year()) + upToDay;
+  const QDate first = kind == 1 ? QDate(start.year(), start.month(), 1) : QDate(start.year(), 1, 1);
+  const QDate next = kind == 1 ? first.addMonths(1) : first.addYears(1);
+  const QDate day = QDate::fromString(dayText, QStringLiteral("yyyy-MM-dd"));
+  const QString from = QStringLiteral(" and idate>=") + QuoteDateText(first.toString(QStringLiteral("yyyy-MM-dd")));
+  // The period ends at the day or before the next period, whichever is first.
+  if (day < next) return from + QStringLiteral(" and idate<=") + QuoteDateText(dayText);
+  return from + QStringLiteral(" and idate<") + QuoteDateText(next.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 }  // namespace auditcore::reportsql

@@ -26,13 +26,19 @@ class EmbeddedCatalog final : public translate::Catalog {
 
   // Drops what is known when another connection changed the schema.
   void refresh();
-  void forget() { tables_.clear(); }
+  void forget() {
+    tables_.clear();
+    ++generation_;
+  }
+  // Changes whenever what is known is dropped: translations made before are stale.
+  unsigned generation() const { return generation_; }
 
  private:
   sqlite3 *handle_;
   sqlite3_stmt *version_ = nullptr;
   mutable sqlite3_stmt *tableInfo_ = nullptr;
   long long schemaVersion_ = -1;
+  unsigned generation_ = 0;
   mutable std::map<std::string, std::optional<std::vector<Column>>> tables_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "db/backends/embedded_catalog.h"
 #include "db/backends/embedded_schema.h"
+#include "db/backends/literal_binding.h"
 #include "db/backends/logins.h"
 #include "db/core/error.h"
 #include "db/embedded/datetimetext.h"
@@ -97,10 +98,22 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
   }
 }
 
+// A kept statement is reset for its next use; any other is finalized.
 struct StatementGuard {
   sqlite3_stmt *statement = nullptr;
-  ~StatementGuard() { sqlite3_finalize(statement); }
+  bool kept = false;
+  ~StatementGuard() {
+    if (!kept) {
+      sqlite3_finalize(statement);
+    } else if (statement) {
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+    }
+  }
 };
+
+// More distinct statements than an audit day has; past this they are prepared afresh.
+constexpr size_t kMaxPrepared = 1000;
 
 }  // namespace
 
@@ -175,8 +188,11 @@ void EmbeddedConnection::openConnection() {
   constexpr int kBloomFilter = 0x00080000;
   sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, handle, kBloomFilter);
   sqlite3_extended_result_codes(handle, 1);
+  // A night audit reads the same report and front-desk pages many times over:
+  // 32 MiB of page cache instead of SQLite's 2 MiB keeps them in memory.
   if (embedded::registerRuntime(handle) != SQLITE_OK ||
-      sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; select count(*) from sqlite_master;",
+      sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; "
+                   "select count(*) from sqlite_master;",
                    nullptr, nullptr, nullptr) != SQLITE_OK) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
@@ -187,8 +203,25 @@ void EmbeddedConnection::openConnection() {
   file_ = file;
 }
 
+void EmbeddedConnection::dropPrepared() {
+  for (auto &[text, statement] : prepared_) sqlite3_finalize(statement);
+  prepared_.clear();
+}
+
 void EmbeddedConnection::close() {
+  // Statistics of the tables this connection read, for the query planner of
+  // the next one: with them it drives a join from the index that narrows it
+  // most. Only a speed-up: a busy or read-only file keeps the old ones.
+  if (handle_ && !inTransaction()) {
+    sqlite3_exec(handle_, "PRAGMA analysis_limit=400; PRAGMA optimize;", nullptr, nullptr, nullptr);
+  }
+  drop();
+}
+
+void EmbeddedConnection::drop() {
   if (!handle_) return;
+  dropPrepared();
+  forms_.clear();
   catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
@@ -200,7 +233,7 @@ void EmbeddedConnection::requireOpen(const QString &sql) {
   if (!handle_) throw Error(QStringLiteral("Connection is closed"), sql);
   // The database file is the server: when it has gone, so has the connection.
   if (!QFileInfo::exists(file_)) {
-    close();
+    drop();
     throw Error(QStringLiteral("Communication link failure: the database \"%1\" is no longer reachable")
                     .arg(settings().database),
                 sql, true);
@@ -212,18 +245,34 @@ void EmbeddedConnection::fail(const QString &sql) {
   QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
   if (code == SQLITE_CONSTRAINT_CHECK && message.contains(QLatin1String("t_fits"))) message = kTruncated;
   const bool lost = (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
-  if (lost) close();
+  if (lost) drop();
   throw Error(message, sql, lost);
 }
 
-void EmbeddedConnection::runNative(const std::string &sql, const Params &params, Outcome *outcome, bool wantRows,
-                                   const QString &original) {
-  StatementGuard guard;
-  const char *tail = nullptr;
-  if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &guard.statement, &tail) != SQLITE_OK) {
+sqlite3_stmt *EmbeddedConnection::prepare(const std::string &sql, bool keep, const QString &original) {
+  if (keep) {
+    if (auto found = prepared_.find(sql); found != prepared_.end()) return found->second;
+  }
+  sqlite3_stmt *statement = nullptr;
+  if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
     fail(original);
   }
+  if (keep && statement) {
+    if (prepared_.size() >= kMaxPrepared) dropPrepared();
+    prepared_.emplace(sql, statement);
+  }
+  return statement;
+}
+
+void EmbeddedConnection::runNative(const std::string &sql, const Params &params, const translate::FormTranslation &form,
+                                   Outcome *outcome, bool wantRows, const QString &original) {
+  StatementGuard guard;
+  guard.kept = form.reusable;
+  guard.statement = prepare(sql, form.reusable, original);
   if (!guard.statement) return;
+  for (const translate::BoundLiteral &literal : form.literals) {
+    if (embedded::bindLiteral(guard.statement, literal) != SQLITE_OK) fail(original);
+  }
   for (const auto &[name, value] : params) {
     const int index = sqlite3_bind_parameter_index(guard.statement, (QLatin1Char(':') + name).toUtf8().constData());
     if (index > 0 && bindValue(guard.statement, index, value) != SQLITE_OK) fail(original);
@@ -254,15 +303,20 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
 
 EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Params &params, bool wantRows) {
   requireOpen(sql);
-  translate::Translation translation;
+  translate::FormTranslation form;
   catalog_->refresh();
+  if (catalog_->generation() != formsGeneration_) {
+    forms_.clear();
+    formsGeneration_ = catalog_->generation();
+  }
   try {
-    translation = translate::translate(sql.toStdString(),
-                                       dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
-                                       translate::Context{catalog_.get(), true});
+    form = forms_.translate(sql.toStdString(),
+                            dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
+                            translate::Context{catalog_.get(), true});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }
+  const translate::Translation &translation = *form.translation;
   Outcome outcome;
   if (const auto *backup = std::get_if<translate::BackupDatabase>(&translation.action)) {
     if (inTransaction()) throw Error(QStringLiteral("Cannot perform a backup or restore operation within a transaction."), sql);
@@ -282,14 +336,14 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
   if (translation.changesSchema) catalog_->forget();
   const size_t count = translation.statements.size();
   if (count < 2) {
-    if (count == 1) runNative(translation.statements.front(), params, &outcome, wantRows, sql);
+    if (count == 1) runNative(translation.statements.front(), params, form, &outcome, wantRows, sql);
     return outcome;
   }
   // One statement of the caller's is one unit: "add a, b" adds both columns or neither.
   if (sqlite3_exec(handle_, "SAVEPOINT one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
   try {
     for (size_t i = 0; i < count; ++i) {
-      runNative(translation.statements[i], params, &outcome, wantRows && i + 1 == count, sql);
+      runNative(translation.statements[i], params, form, &outcome, wantRows && i + 1 == count, sql);
     }
     if (sqlite3_exec(handle_, "RELEASE one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
   } catch (...) {
@@ -303,7 +357,7 @@ int EmbeddedConnection::execute(const QString &sql, const Params &params) {
   QElapsedTimer timer;
   timer.start();
   const int changes = run(sql, params, false).changes;
-  observe(sql, timer.nsecsElapsed());
+  observe(sql, params, timer.nsecsElapsed());
   return changes;
 }
 
@@ -311,7 +365,7 @@ ResultSet EmbeddedConnection::select(const QString &sql, const Params &params) {
   QElapsedTimer timer;
   timer.start();
   ResultSet rows = run(sql, params, true).rows;
-  observe(sql, timer.nsecsElapsed());
+  observe(sql, params, timer.nsecsElapsed());
   return rows;
 }
 

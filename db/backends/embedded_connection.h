@@ -1,10 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "db/core/connection.h"
+#include "db/translate/statement_form.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 namespace embedded {
@@ -41,11 +45,20 @@ class EmbeddedConnection final : public Connection {
   void requireOpen(const QString &sql);
   void checkLogin() const;
   [[noreturn]] void fail(const QString &sql);
-  void runNative(const std::string &sql, const Params &params, Outcome *outcome, bool wantRows, const QString &original);
+  void runNative(const std::string &sql, const Params &params, const translate::FormTranslation &form, Outcome *outcome,
+                 bool wantRows, const QString &original);
+  sqlite3_stmt *prepare(const std::string &sql, bool keep, const QString &original);
+  void dropPrepared();
+  // Closes without a further statement, as when the file has gone or failed.
+  void drop();
 
   sqlite3 *handle_ = nullptr;
   std::unique_ptr<embedded::EmbeddedCatalog> catalog_;
   QString file_;
+  // Statements of one form are translated and prepared once.
+  translate::FormCache forms_;
+  unsigned formsGeneration_ = 0;
+  std::unordered_map<std::string, sqlite3_stmt *> prepared_;
 };
 
 }  // namespace db

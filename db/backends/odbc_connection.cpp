@@ -188,7 +188,7 @@ ResultSet OdbcConnection::select(const QString &sql, const Params &params) {
     rows.push_back(std::move(row));
   }
   if (query.lastError().isValid()) fail(query.lastError().text(), &query, sql);
-  observe(sql, timer.nsecsElapsed());
+  observe(sql, params, timer.nsecsElapsed());
   return ResultSet(std::move(columns), std::move(rows));
 }
 
@@ -198,7 +198,7 @@ int OdbcConnection::execute(const QString &sql, const Params &params) {
   timer.start();
   QSqlQuery query(QSqlDatabase::database(name_, false));
   run(query, sql, params);
-  observe(sql, timer.nsecsElapsed());
+  observe(sql, params, timer.nsecsElapsed());
   return query.numRowsAffected();
 }
 

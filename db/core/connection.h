@@ -70,15 +70,16 @@ class Connection {
   virtual void rollback() = 0;
   virtual bool inTransaction() const = 0;
 
-  // Told of every statement run, with its time in nanoseconds; for measuring.
-  using StatementObserver = std::function<void(const QString &sql, qint64 nanoseconds)>;
+  // Told of every statement run, with its parameters and its time in
+  // nanoseconds; for measuring.
+  using StatementObserver = std::function<void(const QString &sql, const Params &params, qint64 nanoseconds)>;
   void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
 
  protected:
   virtual void openConnection() = 0;
 
-  void observe(const QString &sql, qint64 nanoseconds) const {
-    if (observer_) observer_(sql, nanoseconds);
+  void observe(const QString &sql, const Params &params, qint64 nanoseconds) const {
+    if (observer_) observer_(sql, params, nanoseconds);
   }
 
  private:

@@ -7,7 +7,9 @@
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace db::embedded {
@@ -186,7 +188,28 @@ void makeKey(std::string_view text, SortKey &key) {
   key.text = text;
 }
 
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" with a digit in every other place: the
+// form the engine stores date-times in and the system writes days in.
+bool hasStoredLayout(std::string_view t) {
+  if (t.size() != 10 && t.size() != 19) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char expected = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '0';
+    if (expected == '0' ? (t[i] < '0' || t[i] > '9') : t[i] != expected) return false;
+  }
+  return true;
+}
+
 int compareDateTimes(std::string_view a, std::string_view b) {
+  // Two texts of that layout that differ in their common part are ordered by
+  // their bytes, whether both read as date-times (the fields are fixed-width,
+  // most significant first) or not (then they compare as texts, which for
+  // digits and the same separators at the same places is the byte order too).
+  // A day against the same day with a time, or equal texts, take the full way.
+  if (hasStoredLayout(a) && hasStoredLayout(b)) {
+    const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (prefix != 0) return prefix < 0 ? -1 : 1;
+    if (a.size() == b.size()) return 0;
+  }
   SortKey keyA, keyB;
   makeKey(a, keyA);
   makeKey(b, keyB);

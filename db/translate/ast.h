@@ -38,6 +38,9 @@ struct Literal {
   // the number as written, the string's value (unquoted), or a Jet #date# as
   // "yyyy-MM-dd HH:mm:ss"
   std::string text;
+  // Which literal of the statement text this one stands for (0 the first);
+  // -1 for a literal the translation made up.
+  int source = -1;
 };
 struct Column {
   QualifiedName parts;

@@ -30,11 +30,15 @@ class Lexer {
         return out;
       }
       readToken(t);
+      if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::DateLiteral) {
+        t.literal = literals_++;
+      }
       out.push_back(std::move(t));
     }
   }
 
  private:
+  int literals_ = 0;
   // Columns count characters, not bytes, so that Chinese names do not shift them.
   // Positions are asked for in increasing order: the count goes on from the
   // last one, so a long line is read once, not once per token.

@@ -25,6 +25,7 @@ struct Token {
   std::string text;
   ast::Pos pos;
   bool national = false;  // N'..'
+  int literal = -1;       // for String, Number and DateLiteral: their order in the text
 
   bool is(TokenKind k, std::string_view t) const;
   bool isWord(std::string_view lowerWord) const;  // case-insensitive keyword test

@@ -165,15 +165,7 @@ std::string SqlWriter::expr(const Expr &e, int minPrecedence) const {
   int mine = levelOf(e);
   std::string out = std::visit(
       Overloaded{
-          [&](const Literal &l) -> std::string {
-            switch (l.kind) {
-              case Literal::Kind::Number: return l.text;
-              case Literal::Kind::String:
-              case Literal::Kind::Date: return literal(l.text);
-              case Literal::Kind::Null: return "NULL";
-            }
-            return {};
-          },
+          [&](const Literal &l) -> std::string { return literal(l); },
           [&](const Column &c) -> std::string {
             size_t first = c.parts.size() > 2 ? c.parts.size() - 2 : 0;  // drop db/schema
             std::string s;
@@ -249,14 +241,58 @@ std::string SqlWriter::expr(const Expr &e, int minPrecedence) const {
   return mine < minPrecedence ? "(" + out + ")" : out;
 }
 
+NumberForm numberForm(std::string_view text) {
+  const auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (!text.empty() && text.size() <= 18 && digits(text)) return NumberForm::Integer;
+  const size_t point = text.find('.');
+  if (point == std::string_view::npos || text.size() > 40) return NumberForm::Other;
+  const std::string_view whole = text.substr(0, point), fraction = text.substr(point + 1);
+  return whole.size() <= 18 && fraction.size() <= 18 && digits(whole) && digits(fraction) ? NumberForm::Decimal
+                                                                                         : NumberForm::Other;
+}
+
+std::string SqlWriter::literal(const Literal &l) const {
+  if (parameters_ && !literalsAsWritten_ && l.source >= 0 && static_cast<size_t>(l.source) < parameters_->bound.size()) {
+    const std::string parameter = "?" + std::to_string(l.source + 1);
+    const NumberForm form = l.kind == Literal::Kind::Number ? numberForm(l.text) : NumberForm::Other;
+    const bool integer = form == NumberForm::Integer, decimal = form == NumberForm::Decimal;
+    if (l.kind == Literal::Kind::String || integer || decimal) {
+      parameters_->bound[static_cast<size_t>(l.source)] = true;
+      parameters_->values[static_cast<size_t>(l.source)] = l.text;
+      // The text bound is turned into a REAL by the same reading SQLite gives
+      // a decimal written in the statement, to the last bit.
+      return decimal ? "CAST(" + parameter + " AS REAL)" : parameter;
+    }
+  }
+  switch (l.kind) {
+    case Literal::Kind::Number: return l.text;
+    case Literal::Kind::String:
+    case Literal::Kind::Date: return literal(l.text);
+    case Literal::Kind::Null: return "NULL";
+  }
+  return {};
+}
+
+template <typename Write>
+std::string SqlWriter::asWritten(Write write) const {
+  const bool before = literalsAsWritten_;
+  literalsAsWritten_ = true;
+  std::string out = write();
+  literalsAsWritten_ = before;
+  return out;
+}
+
 std::string SqlWriter::core(const SelectCore &c) const {
   std::string s = c.distinct ? "SELECT DISTINCT " : "SELECT ";
   s += joined(c.items, [&](const SelectItem &item) {
-    return expr(*item.expr) + (item.alias ? " AS " + name(*item.alias) : "");
+    if (item.alias) return expr(*item.expr) + " AS " + name(*item.alias);
+    return asWritten([&] { return expr(*item.expr); });
   });
   if (!c.from.empty()) s += " FROM " + joined(c.from, [&](const TableRefPtr &t) { return table(*t); });
   if (c.where) s += " WHERE " + expr(*c.where);
-  if (!c.groupBy.empty()) s += " GROUP BY " + joined(c.groupBy, [&](const ExprPtr &g) { return expr(*g); });
+  if (!c.groupBy.empty()) {
+    s += " GROUP BY " + asWritten([&] { return joined(c.groupBy, [&](const ExprPtr &g) { return expr(*g); }); });
+  }
   if (c.having) s += " HAVING " + expr(*c.having);
   return s;
 }
@@ -273,8 +309,8 @@ std::string SqlWriter::select(const Select &s) const {
     out += core(s.cores[i]);
   }
   if (!s.orderBy.empty()) {
-    out += " ORDER BY " + joined(s.orderBy, [&](const OrderItem &o) {
-             return expr(*o.expr) + (o.descending ? " DESC" : "");
+    out += " ORDER BY " + asWritten([&] {
+             return joined(s.orderBy, [&](const OrderItem &o) { return expr(*o.expr) + (o.descending ? " DESC" : ""); });
            });
   }
   if (s.limit) out += " LIMIT " + expr(*s.limit);
@@ -338,6 +374,31 @@ std::string SqlWriter::deleteStatement(const Delete &s) const {
   if (!s.from.empty()) fail("DELETE .. FROM left untranslated", {});
   if (s.where) out += " WHERE " + expr(*s.where);
   return out;
+}
+
+}  // namespace db::translate
+
+namespace db::translate {
+
+std::optional<Translation> writeWithParameters(const Statement &statement, const DialectInfo &dialect,
+                                               LiteralParameters &parameters) {
+  const bool rowsOnly = std::holds_alternative<SelectStmt>(statement.node) ||
+                        std::holds_alternative<Insert>(statement.node) ||
+                        std::holds_alternative<Update>(statement.node) || std::holds_alternative<Delete>(statement.node);
+  if (!rowsOnly) return std::nullopt;
+  SqlWriter writer(dialect);
+  writer.parameters_ = &parameters;
+  Translation t;
+  std::visit(Overloaded{[&](const SelectStmt &s) {
+                          t.statements.push_back(writer.select(*s.query));
+                          t.returnsRows = true;
+                        },
+                        [&](const Insert &s) { t.statements.push_back(writer.insert(s)); },
+                        [&](const Update &s) { t.statements.push_back(writer.update(s)); },
+                        [&](const Delete &s) { t.statements.push_back(writer.deleteStatement(s)); },
+                        [](const auto &) {}},
+             statement.node);
+  return t;
 }
 
 }  // namespace db::translate

@@ -6,7 +6,10 @@
 // writer.cpp prints expressions, queries and DML; writer_ddl.cpp prints DDL
 // and turns engine commands into actions.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "db/translate/ast.h"
 #include "db/translate/dialect.h"
@@ -15,6 +18,24 @@
 namespace db::translate {
 
 Translation writeStatement(const ast::Statement &statement, const DialectInfo &dialect);
+
+// How SQLite reads a number written in a statement: a 64-bit integer, a REAL,
+// or (too long, or written another way) something a parameter cannot stand for.
+enum class NumberForm { Integer, Decimal, Other };
+NumberForm numberForm(std::string_view text);
+
+// How a statement's own literals were written as numbered parameters: "?N"
+// stands for literal N-1 of the text; `bound` says which literals became one.
+struct LiteralParameters {
+  std::vector<bool> bound;
+  std::vector<std::string> values;  // the value each bound literal had in the text
+};
+
+// Writes a query or a change of rows (SELECT, INSERT, UPDATE, DELETE) with its
+// literals as parameters where a parameter means the same as the literal;
+// nullopt for any other statement.
+std::optional<Translation> writeWithParameters(const ast::Statement &statement, const DialectInfo &dialect,
+                                               LiteralParameters &parameters);
 
 class SqlWriter {
  public:
@@ -44,9 +65,18 @@ class SqlWriter {
   std::string columnDefinition(const ast::ColumnDef &c, bool autoIncrementKey) const;
 
  private:
+  friend std::optional<Translation> writeWithParameters(const ast::Statement &, const DialectInfo &,
+                                                        LiteralParameters &);
+  std::string literal(const ast::Literal &l) const;
+  // Writes with the literals kept as they are (a result column's name is its
+  // text; ORDER BY 1 names a column).
+  template <typename Write>
+  std::string asWritten(Write write) const;
   std::string call(const ast::Call &c) const;
   std::string defaultValue(const ast::Expr &e) const;
   const DialectInfo &dialect_;
+  LiteralParameters *parameters_ = nullptr;
+  mutable bool literalsAsWritten_ = false;
 };
 
 }  // namespace db::translate

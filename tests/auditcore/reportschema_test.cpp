@@ -55,6 +55,13 @@ TEST_P(UpgradeReportSchemaTest, CreatesSeedsAndRepeatsHarmlessly) {
     const QStringList parts = QString::fromLatin1(added).split(QLatin1Char('.'));
     EXPECT_TRUE(hotel.dm().ColumnExists(parts[0], parts[1])) << added;
   }
+  for (const char *index : {"IX_Rep_KF_FK_item", "IX_Rep_KF_YY_period", "IX_zwb_rzrq", "IX_syb_zfsj", "IX_syb_zwlx",
+                            "IX_rzmx_JZDate", "IX_syslog_sj"}) {
+    EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where type='index' and name='%1'")
+                              .arg(QLatin1String(index))),
+              1)
+        << index;
+  }
   db::ResultSet groups = hotel.connection().select(QStringLiteral("select xmlx, name, sortid from Rep_xmlx order by id"));
   ASSERT_EQ(groups.rowCount(), 10);
   EXPECT_EQ(groups.field(0, 1).asString(), "押金");

@@ -1,12 +1,14 @@
 // auditbench: the night audit of one business day of a generated hotel, timed.
 //
-//   auditbench --folder DIR --rooms N --history DAYS [--top K]
+//   auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor]
 //
-// Makes (once) a hotel of N rooms with DAYS business days of history in
-// DIR/bench-N-DAYS.db, audits the day before the last one untimed (its report
-// rows are what the last day carries forward), then audits the last day and
-// prints its time, the number of statements, and the statement shapes (literals
-// taken out) that the time goes to.
+// Keeps (making it once) a hotel of N rooms with DAYS business days of
+// front-desk history whose report tables hold every earlier day as audited,
+// then audits the last day on a fresh copy and prints its time, the number of
+// statements, and per statement form (literals taken out) the count and share
+// of the time. With --floor it then runs the same statements on another copy
+// straight through SQLite (floor.h), checks that both wrote the same report
+// rows, and prints how many times the floor the audit took.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +26,8 @@
 #include "auditcore/sysinfo.h"
 #include "db/core/error.h"
 #include "platform/commandline.h"
-#include "tools/hotelgen/hotelgen.h"
+#include "tools/auditbench/benchhotel.h"
+#include "tools/auditbench/floor.h"
 
 namespace {
 
@@ -43,15 +46,7 @@ QString shapeOf(const QString &sql) {
   return shape;
 }
 
-db::ConnectionSettings settingsFor(const QString &folder, const QString &name) {
-  db::ConnectionSettings settings;
-  settings.server = QStringLiteral("sqlite:") + folder;
-  settings.database = name;
-  settings.createIfMissing = true;
-  return settings;
-}
-
-constexpr const char *kUsage = "usage: auditbench --folder DIR --rooms N --history DAYS [--top K]\n";
+constexpr const char *kUsage = "usage: auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor]\n";
 
 int usageError(const QString &problem) { return platform::cli::usageError("auditbench", problem.toStdString(), kUsage); }
 
@@ -72,8 +67,14 @@ int main(int argc, char *argv[]) {
   const QStringList args = app.arguments();
   QString folder, problem;
   int rooms = 0, history = 0, top = 8;
+  bool floor = false;
   for (int i = 1; i < args.size(); i += 2) {
     const QString &option = args[i];
+    if (option == QLatin1String("--floor")) {
+      floor = true;
+      --i;
+      continue;
+    }
     if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(option));
     const QString &value = args[i + 1];
     bool ok = true;
@@ -88,61 +89,79 @@ int main(int argc, char *argv[]) {
     return usageError(QStringLiteral("--folder, --rooms and --history are required"));
   }
 
-  const QDate start(2024, 1, 1);
-  const QString name = QStringLiteral("bench-%1-%2").arg(rooms).arg(history);
+  const auditbench::BenchHotel hotel{folder, rooms, history};
   try {
-    auditcore::DataModuleScope scope;
-    auditcore::Tdm &dm = scope.module();
-    const bool made = QFileInfo::exists(folder + QLatin1Char('/') + name + QStringLiteral(".db"));
-    dm.setConnection(db::Connection::create(settingsFor(folder, name)));
-    dm.adoConn->open();
-    if (!made) {
+    auditbench::prepareKept(hotel);
+    if (!auditbench::freshCopy(hotel, hotel.runName(), problem) ||
+        (floor && !auditbench::freshCopy(hotel, hotel.floorName(), problem))) {
+      std::fprintf(stderr, "auditbench: %s\n", qPrintable(problem));
+      return 1;
+    }
+    std::vector<auditbench::Recorded> recorded;
+    double seconds = 0;
+    {
+      auditcore::DataModuleScope scope;
+      auditcore::Tdm &dm = scope.module();
+      db::ConnectionSettings settings;
+      settings.server = QStringLiteral("sqlite:") + QFileInfo(folder).absoluteFilePath();
+      settings.database = hotel.runName();
+      dm.setConnection(db::Connection::create(settings));
+      dm.adoConn->open();
+      auditcore::SysInfo.DbKind = 1;
+      auditcore::SysInfo.UserName = QStringLiteral("bench");
+      auditcore::UpgradeReportSchema();
+      auditcore::LoadAuditTime();
+
+      const QString last = hotel.lastDay().toString(QStringLiteral("yyyy-MM-dd"));
+      std::map<QString, Shape> shapes;
+      qint64 statements = 0, statementNanoseconds = 0;
+      dm.adoConn->setStatementObserver([&](const QString &sql, const db::Params &params, qint64 nanoseconds) {
+        if (floor) recorded.push_back({sql, params});
+        ++statements;
+        statementNanoseconds += nanoseconds;
+        Shape &shape = shapes[shapeOf(sql)];
+        ++shape.count;
+        shape.nanoseconds += nanoseconds;
+      });
       QElapsedTimer timer;
       timer.start();
-      hotelgen::loadSchema(*dm.adoConn, hotelgen::defaultSchemaFile());
-      hotelgen::Options options;
-      options.rooms = rooms;
-      options.days = history;
-      options.start = start;
-      const hotelgen::Counts counts = hotelgen::generate(*dm.adoConn, options);
-      std::printf("generated %d bills, %d charges, %d payments in %.1f s\n", counts.bills, counts.charges,
-                  counts.payments, static_cast<double>(timer.elapsed()) / 1000.0);
+      auditcore::RunNightAudit(last, auditcore::NightAuditSteps::WithLastAuditTime);
+      const qint64 elapsed = timer.nsecsElapsed();
+      dm.adoConn->setStatementObserver({});
+
+      seconds = static_cast<double>(elapsed) / 1e9;
+      std::printf("%d rooms, %d days of history: night audit of %s in %.3f s, %lld statements of %zu forms "
+                  "(%.1f%% of the time in statements)\n",
+                  rooms, history, qPrintable(last), seconds, static_cast<long long>(statements), shapes.size(),
+                  100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
+      std::vector<std::pair<QString, Shape>> ranked(shapes.begin(), shapes.end());
+      std::sort(ranked.begin(), ranked.end(),
+                [](const auto &a, const auto &b) { return a.second.nanoseconds > b.second.nanoseconds; });
+      for (int i = 0; i < top && i < static_cast<int>(ranked.size()); ++i) {
+        const auto &[shape, figures] = ranked[static_cast<size_t>(i)];
+        std::printf("  %7.3f s %5.1f%% %6lld x  %s\n", static_cast<double>(figures.nanoseconds) / 1e9,
+                    100.0 * static_cast<double>(figures.nanoseconds) / static_cast<double>(elapsed),
+                    static_cast<long long>(figures.count), qPrintable(shape.left(150)));
+      }
     }
-    auditcore::SysInfo.DbKind = 1;
-    auditcore::SysInfo.UserName = QStringLiteral("bench");
-    auditcore::UpgradeReportSchema();
-    auditcore::LoadAuditTime();
-
-    const QString last = start.addDays(history - 1).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString before = start.addDays(history - 2).toString(QStringLiteral("yyyy-MM-dd"));
-    auditcore::RunNightAudit(before, auditcore::NightAuditSteps::WithLastAuditTime);
-
-    std::map<QString, Shape> shapes;
-    qint64 statements = 0;
-    dm.adoConn->setStatementObserver([&](const QString &sql, qint64 nanoseconds) {
-      ++statements;
-      Shape &shape = shapes[shapeOf(sql)];
-      ++shape.count;
-      shape.nanoseconds += nanoseconds;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    auditcore::RunNightAudit(last, auditcore::NightAuditSteps::WithLastAuditTime);
-    const qint64 elapsed = timer.elapsed();
-    dm.adoConn->setStatementObserver({});
-
-    std::printf("%d rooms, %d days of history: night audit of %s in %.3f s, %lld statements\n", rooms, history,
-                qPrintable(last), static_cast<double>(elapsed) / 1000.0, static_cast<long long>(statements));
-    std::vector<std::pair<QString, Shape>> ranked(shapes.begin(), shapes.end());
-    std::sort(ranked.begin(), ranked.end(),
-              [](const auto &a, const auto &b) { return a.second.nanoseconds > b.second.nanoseconds; });
-    for (int i = 0; i < top && i < static_cast<int>(ranked.size()); ++i) {
-      const auto &[shape, figures] = ranked[static_cast<size_t>(i)];
-      std::printf("  %7.3f s %6lld x  %s\n", static_cast<double>(figures.nanoseconds) / 1e9,
-                  static_cast<long long>(figures.count), qPrintable(shape.left(150)));
+    if (floor) {
+      const double floorSeconds = auditbench::runFloor(hotel.fileOf(hotel.floorName()), recorded);
+      long long rows = 0;
+      const QString difference = auditbench::compareReportRows(hotel.fileOf(hotel.runName()), hotel.fileOf(hotel.floorName()),
+                                                               hotel.lastDay().toString(QStringLiteral("yyyy-MM-dd")), rows);
+      if (!difference.isEmpty()) {
+        std::fprintf(stderr, "auditbench: the floor wrote other report rows: %s\n", qPrintable(difference));
+        return 1;
+      }
+      std::printf("floor: the same %zu statements straight through SQLite in %.3f s, the same %lld report rows; "
+                  "the audit took %.2f times the floor\n",
+                  recorded.size(), floorSeconds, rows, seconds / floorSeconds);
     }
   } catch (const db::Error &e) {
     std::fprintf(stderr, "auditbench: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.sql()));
+    return 1;
+  } catch (const std::runtime_error &e) {
+    std::fprintf(stderr, "auditbench: %s\n", e.what());
     return 1;
   }
   return 0;

@@ -94,7 +94,7 @@ int main(int argc, char *argv[]) {
     auditcore::GridDataSet data;
     PaintWatch watch(grid.view()->viewport());
     qint64 statementNanoseconds = 0;
-    dm.adoConn->setStatementObserver([&statementNanoseconds](const QString &, qint64 ns) { statementNanoseconds += ns; });
+    dm.adoConn->setStatementObserver([&statementNanoseconds](const QString &, const db::Params &, qint64 ns) { statementNanoseconds += ns; });
     QElapsedTimer timer;
     timer.start();
     auditcore::ShowReport(grid, report, data, params);

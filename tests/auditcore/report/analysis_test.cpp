@@ -40,7 +40,8 @@ TEST(RoundedQuotient, HundredthsWithHalvesToEven) {
 
 class PeriodSums : public ::testing::TestWithParam<int> {};
 
-// Amounts are powers of two, so each sum names the days it took.
+// Amounts are powers of two, so each sum names the days it took. Month and
+// year bounds are tested both at leap-day ends and at a time of day.
 TEST_P(PeriodSums, SevenPeriodsOfTheIncomeRow) {
   AuditDatabase hotel(GetParam());
   UpgradeReportSchema();
@@ -49,7 +50,8 @@ TEST_P(PeriodSums, SevenPeriodsOfTheIncomeRow) {
     int amount;
   } rows[] = {{"2023-01-31", 1},    {"2023-03-15", 2},    {"2023-12-31", 4},  {"2024-01-10", 8},
               {"2024-02-28", 16},   {"2024-02-29", 32},   {"2024-03-01", 64}, {"2024-03-14", 128},
-              {"2024-03-15", 256},  {"2024-03-16", 512},  {"2023-02-28", 1024}};
+              {"2024-03-15", 256},  {"2024-03-16", 512},  {"2023-02-28", 1024},
+              {"2024-02-29 18:00:00", 2048}};  // late on a month's last day: that month, not its last day
   auto insert = hotel.files().connect(db::Dialect::TSql);
   for (const auto &row : rows) {
     insert->execute(QStringLiteral("insert into Rep_KF_FK(idate, dh, xmlb, je, iFlag) values('%1', 'X', '房租', %2, 0)")
@@ -64,7 +66,7 @@ TEST_P(PeriodSums, SevenPeriodsOfTheIncomeRow) {
     const char *day;
     const char *expected;  // jrje zrje qnjrje dyje syje dnje qndyje
   } cases[] = {
-      {"2024-03-15", "256|128|2|448|48|504|1031"},
+      {"2024-03-15", "256|128|2|448|2096|2552|1031"},
       {"2024-02-29", "32|16|1024|48|8|56|1031"},  // a year earlier is 2023-02-28
       {"2024-01-10", "8|0|0|8|4|8|1031"},         // the previous month is December 2023
   };

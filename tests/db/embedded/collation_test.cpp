@@ -51,6 +51,28 @@ INSTANTIATE_TEST_SUITE_P(DateTimes, TsqlDateOrder, ::testing::Values(
     Comparison{"05/02/2024", "2024-05-02", 0},
     Comparison{"2024-05-02", "2024-05-02x", -1}));
 
+// The forms the engine stores and the system writes: a day against the same day
+// with a time of day, and texts of that shape that are no date-time.
+INSTANTIATE_TEST_SUITE_P(StoredForms, TsqlDateOrder, ::testing::Values(
+    Comparison{"2024-12-30 00:00:00", "2024-12-30", 0},
+    Comparison{"2024-12-30 00:00:01", "2024-12-30", 1},
+    Comparison{"2024-12-29 23:59:59", "2024-12-30", -1},
+    Comparison{"2024-12-31 00:00:00", "2024-12-30 23:59:59", 1},
+    Comparison{"2023-12-31", "2024-01-01", -1},
+    Comparison{"2024-02-30 00:00:00", "2024-02-30", 1},
+    Comparison{"2024-02-30", "2024-03-01", -1},
+    Comparison{"2024-12-30 24:00:00", "2024-12-30 23:59:59", 1}));
+
+// Bill numbers and codes: letters and digits alone.
+INSTANTIATE_TEST_SUITE_P(Codes, TsqlOrder, ::testing::Values(
+    Comparison{"Z00001", "R00012", 1},
+    Comparison{"r00012", "R00012", 0},
+    Comparison{"R00012", "R0001", 1},
+    Comparison{"9", "a", -1},
+    Comparison{"B", "a", 1},
+    Comparison{"", "0", -1},
+    Comparison{"abc", "ABD", -1}));
+
 INSTANTIATE_TEST_SUITE_P(Texts, TsqlOrder, ::testing::Values(
     Comparison{"ABC", "abc", 0},
     Comparison{"abc  ", "abc", 0},
@@ -96,7 +118,8 @@ void expectConsistentOrder(int (*compare)(std::string_view, std::string_view)) {
       "", " ", "20240502", "2024-13-01", "2024-05-02 00:00:00", "2024-05-02 10:00", "2024-05-02 9:00", "_",
       "Z", "z", "é", "É", "中", "2024", "2024-", "1999-12-31 23:59:59.999", "2000-01-01", "张三", "李四", "阿",
       "房租", "房租 ", "Fang", "a-b", "a_b", "ab", "a1", "A2", "a b", "a", "10", "9", "1-0", "R0001", "r0002",
-      "R000", "R0001a", "R0001-"};
+      "R000", "R0001a", "R0001-", "2024-02-30", "2024-02-30 00:00:00", "2024-05-01 23:59:59", "2024-05-02 00:00:01",
+      "Z00001", "r00012", "R00012"};
   for (const auto &a : values) {
     EXPECT_EQ(compare(a, a), 0) << a;
     for (const auto &b : values) {

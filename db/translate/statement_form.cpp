@@ -1,0 +1,163 @@
+#include "db/translate/statement_form.h"
+
+#include "db/translate/dialect.h"
+#include "db/translate/parser.h"
+#include "db/translate/rewrite.h"
+#include "db/translate/tokenizer.h"
+#include "db/translate/writer.h"
+
+namespace db::translate {
+namespace {
+
+// More forms than one audit day has; past this the cache starts afresh.
+constexpr size_t kMaxTemplates = 2000;
+
+struct TextLiteral {
+  TokenKind kind;
+  std::string text;
+};
+
+struct StatementText {
+  std::string key;
+  std::vector<TextLiteral> literals;
+  bool hasParameters = false;
+};
+
+// Integers and decimals share their form whatever their value; any other
+// number keeps its text in the form.
+std::string numberClass(const std::string &text) {
+  switch (numberForm(text)) {
+    case NumberForm::Integer: return "i";
+    case NumberForm::Decimal: return "d";
+    case NumberForm::Other: break;
+  }
+  return "n" + text;
+}
+
+// Each piece goes in with its length, so that no two texts share a key.
+void append(std::string &key, std::string_view piece) {
+  key += std::to_string(piece.size());
+  key += ':';
+  key += piece;
+}
+
+StatementText formOf(std::string_view sql, const DialectInfo &dialect) {
+  StatementText form;
+  for (const Token &t : tokenize(sql, dialect)) {
+    form.key += static_cast<char>('a' + static_cast<int>(t.kind));
+    switch (t.kind) {
+      case TokenKind::String:
+        form.key += t.national ? 'N' : 's';
+        break;
+      case TokenKind::Number:
+        append(form.key, numberClass(t.text));
+        break;
+      case TokenKind::Parameter:
+        form.hasParameters = true;
+        append(form.key, t.text);
+        break;
+      default:  // words, names, symbols, and Jet dates, whose value is kept
+        append(form.key, t.text);
+    }
+    if (t.literal >= 0) form.literals.push_back({t.kind, t.text});
+  }
+  return form;
+}
+
+// The literals not bound, as a key.
+std::string unboundKey(const StatementText &form, const std::vector<bool> &bound) {
+  std::string key;
+  for (size_t i = 0; i < form.literals.size(); ++i) {
+    if (!bound[i]) append(key, form.literals[i].text);
+  }
+  return key;
+}
+
+struct Written {
+  std::shared_ptr<const Translation> translation;
+  std::vector<bool> bound;
+  bool withParameters = false;
+};
+
+Written translateWithParameters(std::string_view sql, const DialectInfo &info, const Context &context,
+                                const StatementText &form) {
+  ast::Statement statement = parseStatement(sql, info);
+  rewriteAll(statement, info, context.catalog);
+  if (context.nameComputedColumns) nameComputedColumns(statement, info);
+  LiteralParameters parameters{std::vector<bool>(form.literals.size()), std::vector<std::string>(form.literals.size())};
+  if (!form.hasParameters) {
+    if (auto written = writeWithParameters(statement, info, parameters)) {
+      // A literal the translation changed on its way through is not the
+      // statement's own value: such a statement is not shared.
+      bool faithful = true;
+      for (size_t i = 0; i < form.literals.size(); ++i) {
+        faithful = faithful && (!parameters.bound[i] || parameters.values[i] == form.literals[i].text);
+      }
+      if (faithful) return {std::make_shared<const Translation>(std::move(*written)), parameters.bound, true};
+    }
+  }
+  return {std::make_shared<const Translation>(writeStatement(statement, info)), {}, false};
+}
+
+std::vector<BoundLiteral> bindings(const StatementText &form, const std::vector<bool> &bound) {
+  std::vector<BoundLiteral> list;
+  for (size_t i = 0; i < form.literals.size(); ++i) {
+    if (bound[i]) list.push_back({static_cast<int>(i), form.literals[i].kind == TokenKind::String, form.literals[i].text});
+  }
+  return list;
+}
+
+}  // namespace
+
+void FormCache::clear() {
+  forms_.clear();
+  templates_ = 0;
+}
+
+FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, const Context &context) {
+  const DialectInfo &info = dialectInfo(dialect);
+  const StatementText text = formOf(sql, info);
+  const std::string key = std::string(1, dialect == Dialect::Jet ? 'j' : 't') + text.key;
+  auto single = [&](const Written &written) -> FormTranslation {
+    return {written.translation, written.withParameters ? bindings(text, written.bound) : std::vector<BoundLiteral>{},
+            false};
+  };
+
+  auto found = forms_.find(key);
+  if (found != forms_.end()) {
+    Form &form = found->second;
+    if (form.refused) return single(translateWithParameters(sql, info, context, text));
+    auto kept = form.templates.find(unboundKey(text, form.bound));
+    if (kept != form.templates.end()) {
+      if (!kept->second.checked) {
+        Written again = translateWithParameters(sql, info, context, text);
+        if (!again.withParameters || again.bound != form.bound ||
+            again.translation->statements != kept->second.translation->statements ||
+            again.translation->returnsRows != kept->second.translation->returnsRows) {
+          templates_ -= form.templates.size();
+          form.templates.clear();
+          form.refused = true;
+          return single(again);
+        }
+        kept->second.checked = true;
+      }
+      return {kept->second.translation, bindings(text, form.bound), true};
+    }
+  }
+
+  Written written = translateWithParameters(sql, info, context, text);
+  if (templates_ >= kMaxTemplates) clear();
+  Form &form = forms_[key];
+  if (!written.withParameters || (!form.templates.empty() && written.bound != form.bound)) {
+    templates_ -= form.templates.size();
+    form.templates.clear();
+    form.refused = true;
+    return single(written);
+  }
+  form.bound = written.bound;
+  form.templates[unboundKey(text, written.bound)] = {written.translation, false};
+  ++templates_;
+  return {written.translation, bindings(text, written.bound), true};
+}
+
+}  // namespace db::translate

@@ -1,0 +1,115 @@
+#include "tools/auditbench/benchhotel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "auditcore/businessday.h"
+#include "auditcore/datamodule.h"
+#include "auditcore/nightaudit.h"
+#include "auditcore/reportschema.h"
+#include "auditcore/sysinfo.h"
+#include "tools/hotelgen/hotelgen.h"
+
+namespace auditbench {
+namespace {
+
+const char *const kSuffixes[] = {"", "-wal", "-shm"};
+
+QString fileOf(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name + QStringLiteral(".db"); }
+
+db::ConnectionSettings settingsFor(const QString &folder, const QString &name) {
+  db::ConnectionSettings settings;
+  settings.server = QStringLiteral("sqlite:") + QFileInfo(folder).absoluteFilePath();
+  settings.database = name;
+  settings.createIfMissing = true;
+  return settings;
+}
+
+QString dayText(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Every report table's rows of `model`, copied to each earlier day of the
+// history with their dates moved by as many days.
+void copyReportRows(db::Connection &connection, const QDate &first, const QDate &model) {
+  const struct {
+    const char *table;
+    const char *columns;
+    const char *dated;  // the columns' values, dates moved by :k days
+  } tables[] = {
+      {"Rep_KF_YY", "idate,dh,fh,name,ldate,lddate,jffs,fj,fz,xf,hj,tzfj,bz,zt,xyhyname,lx,iFlag,ts,isGZ,rzrq",
+       "dateadd(day,-:k,idate),dh,fh,name,dateadd(day,-:k,ldate),dateadd(day,-:k,lddate),jffs,fj,fz,xf,hj,tzfj,bz,zt,"
+       "xyhyname,lx,iFlag,ts,isGZ,dateadd(day,-:k,rzrq)"},
+      {"Rep_KF_FK", "idate,dh,fh,zfsj,xmlx,xmlb,zffs,je,iFlag",
+       "dateadd(day,-:k,idate),dh,fh,dateadd(day,-:k,zfsj),xmlx,xmlb,zffs,je,iFlag"},
+      {"Rep_KF_YYSR", "idate,xm,jrje,zrje,qnjrje,dyje,syje,dnje,qndyje,iFlag",
+       "dateadd(day,-:k,idate),xm,jrje,zrje,qnjrje,dyje,syje,dnje,qndyje,iFlag"},
+      {"Rep_KF_FWFX",
+       "idate,xm,fs,rzl,fz,fj,dyfs,dyrzl,dyfz,dyfj,syfs,syrzl,syfz,syfj,bnfs,bnrzl,bnfz,bnfj,sndyfs,sndyrzl,sndyfz,"
+       "sndyfj,iFlag",
+       "dateadd(day,-:k,idate),xm,fs,rzl,fz,fj,dyfs,dyrzl,dyfz,dyfj,syfs,syrzl,syfz,syfj,bnfs,bnrzl,bnfz,bnfj,sndyfs,"
+       "sndyrzl,sndyfz,sndyfj,iFlag"},
+  };
+  db::Transaction transaction(connection);
+  for (qint64 k = 1; model.addDays(-k) >= first; ++k) {
+    for (const auto &t : tables) {
+      connection.execute(QStringLiteral("insert into %1(%2) select %3 from %1 where idate='%4'")
+                             .arg(QLatin1String(t.table), QLatin1String(t.columns), QLatin1String(t.dated), dayText(model)),
+                         {{QStringLiteral("k"), k}});
+    }
+  }
+  transaction.commit();
+}
+
+}  // namespace
+
+QString BenchHotel::keptName() const { return QStringLiteral("bench-%1-%2").arg(rooms).arg(days); }
+QString BenchHotel::runName() const { return keptName() + QStringLiteral("-run"); }
+QString BenchHotel::floorName() const { return keptName() + QStringLiteral("-floor"); }
+QString BenchHotel::fileOf(const QString &name) const { return auditbench::fileOf(folder, name); }
+
+void prepareKept(const BenchHotel &hotel) {
+  const QString name = hotel.keptName();
+  if (QFileInfo::exists(fileOf(hotel.folder, name))) return;
+  const QString partial = name + QStringLiteral("-partial");
+  for (const char *suffix : kSuffixes) QFile::remove(fileOf(hotel.folder, partial) + QLatin1String(suffix));
+  QElapsedTimer timer;
+  timer.start();
+  {
+    auditcore::DataModuleScope scope;
+    auditcore::Tdm &dm = scope.module();
+    dm.setConnection(db::Connection::create(settingsFor(hotel.folder, partial)));
+    dm.adoConn->open();
+    hotelgen::loadSchema(*dm.adoConn, hotelgen::defaultSchemaFile());
+    hotelgen::Options options;
+    options.rooms = hotel.rooms;
+    options.days = hotel.days;
+    options.start = hotel.start;
+    const hotelgen::Counts counts = hotelgen::generate(*dm.adoConn, options);
+    std::printf("generated %d bills, %d charges, %d payments in %.1f s\n", counts.bills, counts.charges, counts.payments,
+                static_cast<double>(timer.elapsed()) / 1000.0);
+    auditcore::SysInfo.DbKind = 1;
+    auditcore::SysInfo.UserName = QStringLiteral("bench");
+    auditcore::UpgradeReportSchema();
+    auditcore::LoadAuditTime();
+    const QDate model = hotel.lastDay().addDays(-1);
+    auditcore::RunNightAudit(dayText(model), auditcore::NightAuditSteps::WithLastAuditTime);
+    copyReportRows(*dm.adoConn, hotel.start, model);
+    dm.adoConn->close();
+  }
+  // Renamed only when whole, so an interrupted preparation is redone.
+  QFile::rename(fileOf(hotel.folder, partial), fileOf(hotel.folder, name));
+  std::printf("report history of %d days written; kept database ready in %.1f s\n", hotel.days - 1,
+              static_cast<double>(timer.elapsed()) / 1000.0);
+}
+
+bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem) {
+  const QString run = fileOf(hotel.folder, name);
+  for (const char *suffix : kSuffixes) QFile::remove(run + QLatin1String(suffix));
+  if (QFile::copy(fileOf(hotel.folder, hotel.keptName()), run)) return true;
+  problem = QStringLiteral("cannot copy the kept database to %1").arg(run);
+  return false;
+}
+
+}  // namespace auditbench

@@ -1,0 +1,36 @@
+#pragma once
+
+// The generated hotel that auditbench times: made once per size and kept, with
+// its report tables already holding the audited days of its history, so that a
+// timed day meets the report history a hotel of that age carries.
+
+#include <QDate>
+#include <QString>
+
+namespace auditbench {
+
+struct BenchHotel {
+  QString folder;
+  int rooms = 0;
+  int days = 0;  // business days of front-desk history
+  QDate start = QDate(2024, 1, 1);
+
+  QDate lastDay() const { return start.addDays(days - 1); }
+  // The kept database, the copy a timed run works on and the copy the floor
+  // works on.
+  QString keptName() const;
+  QString runName() const;
+  QString floorName() const;
+  QString fileOf(const QString &name) const;
+};
+
+// Makes the kept database unless it exists: generates the hotel, upgrades its
+// report schema, audits the day before the last one and gives every earlier day
+// report rows like that day's. Prints what it did. Throws db::Error.
+void prepareKept(const BenchHotel &hotel);
+
+// Replaces the copy of that name with the kept database; false with the reason
+// when the files cannot be copied.
+bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem);
+
+}  // namespace auditbench
