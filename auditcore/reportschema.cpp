@@ -108,8 +108,8 @@ void seedPaymentGroups() {
   }
 }
 
-// The first hand-in to finance is taken from the cash line of the latest shift
-// handover, so that the next hand-in starts where the handovers left off.
+// A database that never had a hand-in gets one made from its latest shift
+// handover's cash, so that the first real hand-in counts only what came after.
 void seedCashHandIn() {
   db::Query &query = dm->qryTemp;
   OpenQuery(query, QStringLiteral("select top 1 id from jbsj"));

@@ -1,11 +1,11 @@
 #pragma once
 
-// Creates the report and ledger tables that are missing, adds the columns the
-// report engine and the ledger need to the front desk's tables, and seeds the
-// payment-type groups and the first cash hand-in. Every table, index and column
-// is tested on its own, so a run completes whatever an earlier run left out.
-// On the embedded engine the whole upgrade is one transaction; elsewhere each
-// statement runs alone. The first failing statement raises.
+// Brings a front-desk database up to what the audit programs need: their own
+// tables, indexes and seed rows, and columns on the front desk's tables. It
+// runs before every export, so it must be cheap when nothing is missing, and
+// it must finish whatever an interrupted run left: each table, index and
+// column is tested on its own. On the embedded engine the whole upgrade is one
+// transaction; elsewhere each statement runs alone. A failing statement raises.
 namespace auditcore {
 
 // The night-audit service leaves the shift-handover table as the front desk

@@ -63,10 +63,11 @@ void RemoveOrphanLinks();
 
 // Inner steps, public for their tests.
 
-// Covers one charge from the bill's deposit-type payments in id order. lx 1
-// books against YJYE (and YFJE of the charge), any other lx only against
-// YJYE0. What is left uncovered gets a "结欠" row. Returns the ids of the
-// payments that cover the charge completely, comma-separated; empty otherwise.
+// Spends the bill's deposits, oldest first, on one charge. Only a charge of
+// kind lx 1 counts as paid (YJYE and the charge's YFJE move); other kinds are
+// only tracked against YJYE0. Whatever the deposits cannot pay stays owed as a
+// "结欠" row. Returns the payments that paid the charge off, comma-separated,
+// or an empty text when they did not.
 QString AllocateCharge(const QString &dh, qint64 zwId, int lx, platform::Money amount, int fx, int jz, bool flag,
                        const QString &zwDate);
 

@@ -11,7 +11,7 @@
 // payment rows out; the payment-row builders read the lists and write the rows.
 namespace auditcore {
 
-// An amount the bill still owed at the end of the previous business day.
+// What a bill still owed when yesterday's audit closed, carried into today's.
 struct OutstandingAmount {
   platform::Money je;
   QString fh;

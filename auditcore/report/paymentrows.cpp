@@ -18,8 +18,8 @@ const QString kNoOnSpotPayment = QStringLiteral(" and bz<>'消费付现' and bz<
 
 QString billIs(const QString &dh) { return QStringLiteral(" dh=") + Q(dh); }
 
-// Stores the payment method of the bill's charges paid on the spot in the
-// window that have none.
+// Charges paid on the spot often arrive without a method; the report groups
+// by method, so the day's such charges get theirs written back to zwb.
 void fillOnSpotPayMethods(const QString &dh, const ReportDay &day) {
   db::Query charges = reportsql::readRows(
       QStringLiteral("select * from zwb where") + billIs(dh) + QStringLiteral(" and fk2=1 and rzrq ") + day.window +

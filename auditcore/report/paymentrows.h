@@ -5,9 +5,9 @@
 
 #include "platform/money.h"
 
-// The payment side of the daily room report: the rows of Rep_KF_FK that tell
-// how one bill's charges were paid, in the posting-date view (iFlag 0) and the
-// checkout view (iFlag 1). Run inside the caller's night-audit transaction.
+// How each bill's charges were paid, as Rep_KF_FK rows, once as posted
+// (iFlag 0) and once as settled at checkout (iFlag 1). These rows are part of
+// the day's audit and are written inside its transaction.
 namespace auditcore {
 
 // Rows of one bill for business day dateText, iFlag 0: charges paid on the spot
@@ -24,8 +24,9 @@ void BuildPostingViewPayments(const QString &dh, const QString &fh, const QStrin
 void BuildCheckoutViewPayments(const QString &dh, const QString &fh, const QString &dateText,
                                const QDateTime &windowStart, const QDateTime &windowEnd);
 
-// Payment method of a charge paid on the spot at paidAt: the method of the
-// bill's on-the-spot or partial-settlement payment within 3 seconds, else "现金".
+// The front desk writes a spot payment a moment after its charge, so the
+// payment taken within three seconds of paidAt names the method; without
+// one the charge counts as cash ("现金").
 QString LookupOnSpotPayMethod(const QString &dh, const QString &fh, const QDateTime &paidAt);
 
 // One Rep_KF_FK row; nothing when je is 0. An empty zfsj leaves the payment

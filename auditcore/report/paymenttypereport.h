@@ -6,9 +6,9 @@
 // balances) reach the daily room report through these rows.
 namespace auditcore {
 
-// Replaces the day's rows of payment type zwlx: one Rep_KF_FK row per payment
-// of the type in the window and view, and one Rep_KF_YY summary row per view
-// when there is at least one such payment.
+// Payments that are not settlements of a stay (member top-ups, on-account
+// settlements: type zwlx) still belong in the day's report. Rebuilds them as
+// a detail row each and, where there are any, one total row per view.
 void CreateZwlxReport(const QString &dateText, const QString &zwlx);
 
 }  // namespace auditcore

@@ -51,8 +51,8 @@ void pauseAfterLine() { yieldToMessageLoop(); }
 
 namespace {
 
-// Charges of the window posted to a room that has no stay line in their bill
-// are moved to the room the bill's room changes lead to.
+// A guest who changed rooms may still have charges booked to the room left
+// behind; they follow the guest, or the room report would lose them.
 void repairRoomChanges(const reportsql::ReportDay &day) {
   db::Query charges = reportsql::readRows(
       QStringLiteral("select * from zwb a where rzrq ") + day.window +

@@ -5,16 +5,16 @@
 
 #include "platform/money.h"
 
-// The daily room report: Rep_KF_YY (one row per stay line of a bill and view)
-// and, through the payment rows, Rep_KF_FK. First step of the night audit of a
-// business day, run inside the caller's transaction.
+// Rep_KF_YY, the day's room-by-room account of what each stay earned, with the
+// payment rows of Rep_KF_FK beside it. Every later report of the day is summed
+// from these rows, so the night audit builds them first, in its transaction.
 namespace auditcore {
 
-// Rebuilds both views of the report for business day dateText ("yyyy-MM-dd"):
-// deletes the day's rows, moves charges of the window posted to a room the
-// bill no longer has along its room changes, then writes the posting-date view
-// (iFlag 0) and the checkout view (iFlag 1). Raises on any failing statement;
-// the caller rolls the day back.
+// Rebuilds business day dateText ("yyyy-MM-dd") from scratch, so that an
+// audit run twice gives the same rows: the day's old rows go, charges left on
+// a room the guest moved out of follow the guest, then the day is written as
+// posted (iFlag 0) and as settled at checkout (iFlag 1). Any failing statement
+// raises, and the caller rolls the day back.
 void CreateYYReport(const QString &dateText);
 
 // The room that room fh of bill dh was finally changed to, following the

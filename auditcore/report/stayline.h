@@ -35,8 +35,9 @@ struct StayLine {
   QString memberOrCompany() const;
 };
 
-// The room list of a row of a room other than the bill's main room: the
-// bill's rooms still occupied or left within the window, each followed by ",".
+// For a bill with several rooms, the rows of the other rooms name the rooms
+// the party held that day (still occupied or left during the window), each
+// followed by ",", so the front desk sees them together.
 QString roomListOf(const StayLine &line, const QString &fh, const reportsql::ReportDay &day);
 
 // Rooms of the house bill written by the posting-date pass of this call.
