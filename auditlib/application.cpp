@@ -8,15 +8,9 @@
 #include "platform/prompter.h"
 #include "platform/ui/cjkfont.h"
 #include "platform/ui/qtprompter.h"
+#include "platform/ui/screen.h"
 
 namespace auditlib {
-namespace {
-
-bool hasDisplay() {
-  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-}  // namespace
 
 bool canShowWindows() {
   return qobject_cast<QApplication *>(QCoreApplication::instance()) &&
@@ -28,15 +22,14 @@ void ensureApplication() {
   if (prepared) return;
   prepared = true;
   if (!QCoreApplication::instance()) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!platform::screenMayBeThere()) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "auditlib";
     static char *argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives as long as the process
   }
   const bool onScreen = qobject_cast<QApplication *>(QCoreApplication::instance()) &&
-                        QGuiApplication::platformName() != QLatin1String("offscreen") &&
-                        QGuiApplication::platformName() != QLatin1String("minimal");
+                        platform::canShowBoxes(QGuiApplication::platformName());
   if (onScreen) {
     static platform::QtPrompter screenPrompter;
     static platform::PrompterOverride useScreen(screenPrompter);

@@ -69,6 +69,17 @@ TEST(AuditHost, WindowExportsReturnOnceTheirWindowIsClosed) {
   }
 }
 
+TEST(AuditHost, AHandoverRecordedThroughTheHostReturnsTwo) {
+  AuditLibHotel hotel;
+  const qint64 before = hotel.count(QStringLiteral("select count(*) from jjb"));
+  const HostRun run = runHost(hotel, {"--close-windows", "300", "--press", "btnOK", "VK_JB", "1", "2024-05-05 08:00:00",
+                                      "2024-05-05 10:00:00", "张三"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, "2") << run.err.toStdString();
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from jjb")), before + 1);
+  EXPECT_GT(hotel.count(QStringLiteral("select count(*) from jbmx a, jjb b where a.jjid=b.id and b.jbczy='张三'")), 0);
+}
+
 TEST(AuditHost, AFailingNightAuditPrintsItsReason) {
   AuditLibHotel hotel;
   hotel.exec(QStringLiteral("drop table syslog"));

@@ -2,15 +2,17 @@
 // dlopen, calls one export by name with the given arguments and prints the
 // result code, and on standard error the reason the library gives for a failure.
 //
-//   audithost [--lib PATH] [--close-windows MS] EXPORT ARG...
+//   audithost [--lib PATH] [--close-windows MS [--press BUTTON]] EXPORT ARG...
 //
 // Integer arguments are given as numbers, texts as they are. With
 // --close-windows the host runs its own widget application, as the front desk
 // does, and every MS milliseconds closes the window the library shows, as a
-// person would.
+// person would; with --press it first presses, once, the window's button of
+// that name (as "btnOK"), so that a window's work can be done through the host.
 
 #include <dlfcn.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -48,7 +50,9 @@ bool parseInteger(const char *text, int32_t &value) {
 }
 
 std::string usageText() {
-  std::string text = "usage: audithost [--lib PATH] [--close-windows MS] EXPORT ARG...\nexports (i a whole number, s a text):";
+  std::string text =
+      "usage: audithost [--lib PATH] [--close-windows MS [--press BUTTON]] EXPORT ARG...\nexports (i a whole number, s a "
+      "text):";
   for (const Signature &s : kExports) text += std::string(" ") + s.name + "(" + s.arguments + ")";
   return text + "\n";
 }
@@ -70,6 +74,11 @@ int main(int argc, char **argv) {
     if (!parseInteger(argv[first + 1], closeAfter) || closeAfter < 0) {
       return usageError(std::string("--close-windows takes a number of milliseconds, not '") + argv[first + 1] + "'");
     }
+    first += 2;
+  }
+  QString pressName;
+  if (closeAfter >= 0 && argc > first + 1 && std::strcmp(argv[first], "--press") == 0) {
+    pressName = QString::fromLocal8Bit(argv[first + 1]);
     first += 2;
   }
   if (argc <= first) return usageError("no export named");
@@ -110,8 +119,16 @@ int main(int argc, char **argv) {
     new QApplication(qtArgc, qtArgv);  // lives until the process ends
     auto *closer = new QTimer;
     closer->setInterval(closeAfter);
-    QObject::connect(closer, &QTimer::timeout, [] {
-      if (QWidget *window = QApplication::activeModalWidget()) window->close();
+    QObject::connect(closer, &QTimer::timeout, [pressName, pressed = false]() mutable {
+      QWidget *window = QApplication::activeModalWidget();
+      if (!window) return;
+      auto *button = pressName.isEmpty() ? nullptr : window->findChild<QAbstractButton *>(pressName);
+      if (button && !pressed && button->isEnabled()) {
+        pressed = true;
+        button->click();
+        return;
+      }
+      window->close();
     });
     closer->start();
   }
