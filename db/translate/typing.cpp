@@ -285,10 +285,9 @@ class Typer {
             },
             [&](const Call &c) { return callType(c, scope); },
             [&](const Case &c) {
-              for (const auto &when : c.whens) {
-                if (SqlType t = typeOf(when.second, scope); t.kind != Kind::Unknown) return t;
-              }
-              return typeOf(c.otherwise, scope);
+              SqlType t;
+              for (const auto &when : c.whens) t = higher(t, typeOf(when.second, scope));
+              return higher(t, typeOf(c.otherwise, scope));
             },
             [&](const Subquery &q) {
               const SelectCore &core = q.query->cores.front();
@@ -333,6 +332,14 @@ class Typer {
     return kindOnly(rank(ka) >= rank(kb) ? ka : kb);
   }
 
+  // Of two result types, the one SQL Server converts the other to; a NULL
+  // (unknown) result leaves the type to the other.
+  static SqlType higher(const SqlType &a, const SqlType &b) {
+    if (b.kind == Kind::Unknown) return a;
+    if (a.kind == Kind::Unknown) return b;
+    return rank(b.kind) > rank(a.kind) ? b : a;
+  }
+
   SqlType callType(const Call &c, const Scope *scope) const {
     const std::string &n = c.name;
     auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
@@ -350,14 +357,20 @@ class Typer {
         n == "t_format" || n == "t_concat") {
       return kindOnly(Kind::Text);
     }
+    // Unlike isnull, these take the highest type among the values they may give.
+    if (n == "coalesce") {
+      SqlType t;
+      for (size_t i = 0; i < c.args.size(); ++i) t = higher(t, arg(i));
+      return t;
+    }
+    if (n == "iif") return higher(arg(1), arg(2));
     if (n == "sum" || n == "min" || n == "max" || n == "avg" || n == "t_avg" || n == "abs" || n == "floor" ||
-        n == "ceiling" || n == "round" || n == "ifnull" || n == "coalesce" || n == "nullif") {
+        n == "ceiling" || n == "round" || n == "ifnull" || n == "nullif") {
       SqlType t = arg(0);
-      if (t.kind == Kind::Unknown && (n == "ifnull" || n == "coalesce")) t = arg(1);
+      if (t.kind == Kind::Unknown && n == "ifnull") t = arg(1);
       if (n == "sum" && t.kind == Kind::Bit) return kindOnly(Kind::Integer);
       return t;
     }
-    if (n == "iif") return arg(1);
     return {};
   }
 

@@ -82,6 +82,14 @@ TEST_F(SqlServerTypes, MoneyArithmeticKeepsFourDecimalsAtEachStep) {
       // a decimal operand makes the result decimal, not money
       {"select cast(1 as money) * 1.5", "1.5"},
       {"select je * 0.333333 from r", "3.33333"},
+      // CASE, IIF and COALESCE take the highest type of their results,
+      // whichever branch comes first
+      {"select case when n > 5 then 0 else je end / 3 from r", "3.3333"},
+      {"select sum(case when n > 5 then 0 else je end) / 3 from r", "3.3333"},
+      {"select case when n > 5 then null else je end / 3 from r", "3.3333"},
+      {"select iif(n > 5, 0, je) / 3 from r", "3.3333"},
+      {"select coalesce(nullif(n, 3), je) / 3 from r", "3.3333"},
+      {"select case when n > 5 then 1 else 2 end / 3 from r", "0"},
   });
 }
 
