@@ -433,6 +433,7 @@ class Typer {
       collateDateTimes(bt->operand, bt->high, scope);
     } else if (auto *in = std::get_if<In>(&e->node)) {
       for (ExprPtr &item : in->list) convertTextToNumber(in->operand, item, scope);
+      collateDateTimes(*in, scope);
     } else if (auto *c = std::get_if<Call>(&e->node)) {
       rewriteCall(e, *c, scope);
     }
@@ -461,12 +462,28 @@ class Typer {
   // A comparison that involves a date-time compares instants, unless the column
   // whose collation SQLite takes (the left one first) is a date-time column.
   void collateDateTimes(ExprPtr &a, ExprPtr &b, const Scope *scope) {
-    SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
-    if (ta.kind != Kind::DateTime && tb.kind != Kind::DateTime) return;
-    if (ta.numeric() || tb.numeric() || isCollated(a) || isCollated(b)) return;
-    if (isBareColumn(a) ? ta.kind == Kind::DateTime : isBareColumn(b) && tb.kind == Kind::DateTime) return;
-    if (isNullLiteral(a) || isNullLiteral(b)) return;
+    if (!comparesInstants(a, b, scope)) return;
+    if (isBareColumn(a) ? typeOf(a, scope).kind == Kind::DateTime
+                        : isBareColumn(b) && typeOf(b, scope).kind == Kind::DateTime) {
+      return;
+    }
     wrapInCollation(b, "TSQLDATE");
+  }
+
+  bool comparesInstants(const ExprPtr &a, const ExprPtr &b, const Scope *scope) const {
+    SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
+    if (ta.kind != Kind::DateTime && tb.kind != Kind::DateTime) return false;
+    if (ta.numeric() || tb.numeric() || isCollated(a) || isCollated(b)) return false;
+    return !isNullLiteral(a) && !isNullLiteral(b);
+  }
+
+  // SQLite compares the items of an IN list under the operand's collation
+  // alone, so the operand itself is put under date-time order.
+  void collateDateTimes(In &in, const Scope *scope) {
+    if (isBareColumn(in.operand) && typeOf(in.operand, scope).kind == Kind::DateTime) return;
+    for (const ExprPtr &item : in.list) {
+      if (comparesInstants(in.operand, item, scope)) return wrapInCollation(in.operand, "TSQLDATE");
+    }
   }
 
   void rewriteCall(ExprPtr &e, Call &c, const Scope *scope) {

@@ -262,6 +262,11 @@ TEST_F(SqlServerTypes, DateTimesAreHeldToThreeHundredthsOfASecond) {
       {"select convert(varchar(30), dt, 121) from r where id = 4", "1900-01-01 00:00:00.000"},
       {"select count(*) from r where dt = '1900-01-01'", "1"},
       {"select convert(varchar(30), cast('2024-05-02 10:00:00.002' as datetime), 121)", "2024-05-02 10:00:00.003"},
+      // an IN list meets a date-time expression as instants, not as texts
+      {"select count(*) from r where dateadd(day, 1, dt) in ('2024-05-03', '2024/05/03 10:00:00.997')", "3"},
+      {"select count(*) from r where isnull(dt, '') in ('2024-05-02')", "2"},
+      {"select count(*) from r where dateadd(day, 1, dt) not in ('2024-05-03')", "2"},
+      {"select count(*) from r where '2024/5/2' in (dt, dateadd(day, 1, dt))", "2"},
   });
   run("update r set dt = '' where id = 1");
   expectCases({{"select convert(varchar(30), dt, 121) from r where id = 1", "1900-01-01 00:00:00.000"}});
