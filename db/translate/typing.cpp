@@ -434,6 +434,9 @@ class Typer {
     } else if (auto *in = std::get_if<In>(&e->node)) {
       for (ExprPtr &item : in->list) convertTextToNumber(in->operand, item, scope);
       collateDateTimes(*in, scope);
+    } else if (auto *simple = std::get_if<Case>(&e->node); simple && simple->operand) {
+      // CASE x WHEN y compares x = y for each branch
+      for (auto &when : simple->whens) comparePair(simple->operand, when.first, scope);
     } else if (auto *c = std::get_if<Call>(&e->node)) {
       rewriteCall(e, *c, scope);
     }

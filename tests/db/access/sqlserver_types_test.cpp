@@ -267,6 +267,8 @@ TEST_F(SqlServerTypes, DateTimesAreHeldToThreeHundredthsOfASecond) {
       {"select count(*) from r where isnull(dt, '') in ('2024-05-02')", "2"},
       {"select count(*) from r where dateadd(day, 1, dt) not in ('2024-05-03')", "2"},
       {"select count(*) from r where '2024/5/2' in (dt, dateadd(day, 1, dt))", "2"},
+      {"select sum(case dateadd(day, 1, dt) when '2024-05-03' then 1 else 0 end) from r", "2"},
+      {"select sum(case isnull(dt, '') when '2024/05/02 10:00:00.997' then 1 else 0 end) from r", "1"},
   });
   run("update r set dt = '' where id = 1");
   expectCases({{"select convert(varchar(30), dt, 121) from r where id = 1", "1900-01-01 00:00:00.000"}});
