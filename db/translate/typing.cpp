@@ -285,10 +285,9 @@ class Typer {
             },
             [&](const Call &c) { return callType(c, scope); },
             [&](const Case &c) {
-              for (const auto &when : c.whens) {
-                if (SqlType t = typeOf(when.second, scope); t.kind != Kind::Unknown) return t;
-              }
-              return typeOf(c.otherwise, scope);
+              SqlType t;
+              for (const auto &when : c.whens) t = higher(t, typeOf(when.second, scope));
+              return higher(t, typeOf(c.otherwise, scope));
             },
             [&](const Subquery &q) {
               const SelectCore &core = q.query->cores.front();
@@ -333,6 +332,14 @@ class Typer {
     return kindOnly(rank(ka) >= rank(kb) ? ka : kb);
   }
 
+  // Of two result types, the one SQL Server converts the other to; a NULL
+  // (unknown) result leaves the type to the other.
+  static SqlType higher(const SqlType &a, const SqlType &b) {
+    if (b.kind == Kind::Unknown) return a;
+    if (a.kind == Kind::Unknown) return b;
+    return rank(b.kind) > rank(a.kind) ? b : a;
+  }
+
   SqlType callType(const Call &c, const Scope *scope) const {
     const std::string &n = c.name;
     auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
@@ -350,14 +357,20 @@ class Typer {
         n == "t_format" || n == "t_concat") {
       return kindOnly(Kind::Text);
     }
+    // Unlike isnull, these take the highest type among the values they may give.
+    if (n == "coalesce") {
+      SqlType t;
+      for (size_t i = 0; i < c.args.size(); ++i) t = higher(t, arg(i));
+      return t;
+    }
+    if (n == "iif") return higher(arg(1), arg(2));
     if (n == "sum" || n == "min" || n == "max" || n == "avg" || n == "t_avg" || n == "abs" || n == "floor" ||
-        n == "ceiling" || n == "round" || n == "ifnull" || n == "coalesce" || n == "nullif") {
+        n == "ceiling" || n == "round" || n == "ifnull" || n == "nullif") {
       SqlType t = arg(0);
-      if (t.kind == Kind::Unknown && (n == "ifnull" || n == "coalesce")) t = arg(1);
+      if (t.kind == Kind::Unknown && n == "ifnull") t = arg(1);
       if (n == "sum" && t.kind == Kind::Bit) return kindOnly(Kind::Integer);
       return t;
     }
-    if (n == "iif") return arg(1);
     return {};
   }
 
@@ -420,6 +433,10 @@ class Typer {
       collateDateTimes(bt->operand, bt->high, scope);
     } else if (auto *in = std::get_if<In>(&e->node)) {
       for (ExprPtr &item : in->list) convertTextToNumber(in->operand, item, scope);
+      collateDateTimes(*in, scope);
+    } else if (auto *simple = std::get_if<Case>(&e->node); simple && simple->operand) {
+      // CASE x WHEN y compares x = y for each branch
+      for (auto &when : simple->whens) comparePair(simple->operand, when.first, scope);
     } else if (auto *c = std::get_if<Call>(&e->node)) {
       rewriteCall(e, *c, scope);
     }
@@ -448,12 +465,28 @@ class Typer {
   // A comparison that involves a date-time compares instants, unless the column
   // whose collation SQLite takes (the left one first) is a date-time column.
   void collateDateTimes(ExprPtr &a, ExprPtr &b, const Scope *scope) {
-    SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
-    if (ta.kind != Kind::DateTime && tb.kind != Kind::DateTime) return;
-    if (ta.numeric() || tb.numeric() || isCollated(a) || isCollated(b)) return;
-    if (isBareColumn(a) ? ta.kind == Kind::DateTime : isBareColumn(b) && tb.kind == Kind::DateTime) return;
-    if (isNullLiteral(a) || isNullLiteral(b)) return;
+    if (!comparesInstants(a, b, scope)) return;
+    if (isBareColumn(a) ? typeOf(a, scope).kind == Kind::DateTime
+                        : isBareColumn(b) && typeOf(b, scope).kind == Kind::DateTime) {
+      return;
+    }
     wrapInCollation(b, "TSQLDATE");
+  }
+
+  bool comparesInstants(const ExprPtr &a, const ExprPtr &b, const Scope *scope) const {
+    SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
+    if (ta.kind != Kind::DateTime && tb.kind != Kind::DateTime) return false;
+    if (ta.numeric() || tb.numeric() || isCollated(a) || isCollated(b)) return false;
+    return !isNullLiteral(a) && !isNullLiteral(b);
+  }
+
+  // SQLite compares the items of an IN list under the operand's collation
+  // alone, so the operand itself is put under date-time order.
+  void collateDateTimes(In &in, const Scope *scope) {
+    if (isBareColumn(in.operand) && typeOf(in.operand, scope).kind == Kind::DateTime) return;
+    for (const ExprPtr &item : in.list) {
+      if (comparesInstants(in.operand, item, scope)) return wrapInCollation(in.operand, "TSQLDATE");
+    }
   }
 
   void rewriteCall(ExprPtr &e, Call &c, const Scope *scope) {

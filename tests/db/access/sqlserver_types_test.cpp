@@ -82,6 +82,14 @@ TEST_F(SqlServerTypes, MoneyArithmeticKeepsFourDecimalsAtEachStep) {
       // a decimal operand makes the result decimal, not money
       {"select cast(1 as money) * 1.5", "1.5"},
       {"select je * 0.333333 from r", "3.33333"},
+      // CASE, IIF and COALESCE take the highest type of their results,
+      // whichever branch comes first
+      {"select case when n > 5 then 0 else je end / 3 from r", "3.3333"},
+      {"select sum(case when n > 5 then 0 else je end) / 3 from r", "3.3333"},
+      {"select case when n > 5 then null else je end / 3 from r", "3.3333"},
+      {"select iif(n > 5, 0, je) / 3 from r", "3.3333"},
+      {"select coalesce(nullif(n, 3), je) / 3 from r", "3.3333"},
+      {"select case when n > 5 then 1 else 2 end / 3 from r", "0"},
   });
 }
 
@@ -254,6 +262,13 @@ TEST_F(SqlServerTypes, DateTimesAreHeldToThreeHundredthsOfASecond) {
       {"select convert(varchar(30), dt, 121) from r where id = 4", "1900-01-01 00:00:00.000"},
       {"select count(*) from r where dt = '1900-01-01'", "1"},
       {"select convert(varchar(30), cast('2024-05-02 10:00:00.002' as datetime), 121)", "2024-05-02 10:00:00.003"},
+      // an IN list meets a date-time expression as instants, not as texts
+      {"select count(*) from r where dateadd(day, 1, dt) in ('2024-05-03', '2024/05/03 10:00:00.997')", "3"},
+      {"select count(*) from r where isnull(dt, '') in ('2024-05-02')", "2"},
+      {"select count(*) from r where dateadd(day, 1, dt) not in ('2024-05-03')", "2"},
+      {"select count(*) from r where '2024/5/2' in (dt, dateadd(day, 1, dt))", "2"},
+      {"select sum(case dateadd(day, 1, dt) when '2024-05-03' then 1 else 0 end) from r", "2"},
+      {"select sum(case isnull(dt, '') when '2024/05/02 10:00:00.997' then 1 else 0 end) from r", "1"},
   });
   run("update r set dt = '' where id = 1");
   expectCases({{"select convert(varchar(30), dt, 121) from r where id = 1", "1900-01-01 00:00:00.000"}});

@@ -39,6 +39,32 @@ TEST_F(StatementForms, EachStatementOfAFormGetsItsOwnLiterals) {
       // The same shape with a national text and with a decimal where an integer stood.
       {"select count(*) from zwb where xmlx=N'房租' and je>180.0", "1"},
       {"select count(*) from zwb where xmlx=N'餐费' and je>0.5", "1"},
+      // Quotes, blanks, negatives and numbers written as text against a money column.
+      {"select count(*) from zwb where dh='r1 '", "2"},
+      {"select count(*) from zwb where dh='R''1'", "0"},
+      {"select count(*) from zwb where je>-1", "3"},
+      {"select count(*) from zwb where je>'35.5'", "2"},
+      {"select count(*) from zwb where je>'100'", "2"},
+      // Dates in other layouts, to the 1/300 s, and a bound that rounds to the next day.
+      {"select count(*) from zwb where rzrq>='2024/05/02' and rzrq<'20240503'", "2"},
+      {"select count(*) from zwb where rzrq>='2024-05-02 11:00:00' and rzrq<'2024-05-02 11:00:00.003'", "1"},
+      {"select count(*) from zwb where rzrq between '2024-05-01' and '2024-05-01 23:59:59.999'", "1"},
+      {"select count(*) from zwb where rzrq between '2024-05-01' and '2024-05-02 11:00:00'", "2"},
+      // Patterns whose meaning lies in the text bound.
+      {"select count(*) from zwb where dh like 'r%'", "3"},
+      {"select count(*) from zwb where dh like '[^r]%'", "0"},
+      {"select count(*) from zwb where dh like '%[2]'", "1"},
+      // Literals inside CASE, convert, dateadd and datediff.
+      {"select sum(case when je>100 then je else 0 end) from zwb", "380"},
+      {"select sum(case when je>35.5 then je else 0.5 end) from zwb", "380.5"},
+      {"select count(*) from zwb where convert(varchar(10), rzrq, 120)='2024-05-02'", "2"},
+      {"select count(*) from zwb where convert(varchar(10), rzrq, 112)='20240501'", "1"},
+      {"select count(*) from zwb where dateadd(day, 1, rzrq)<'2024-05-03'", "1"},
+      {"select count(*) from zwb where dateadd(day, -1, rzrq)<'2024-05-01'", "1"},
+      {"select count(*) from zwb where datediff(day, rzrq, '2024-05-03')=1", "2"},
+      {"select count(*) from zwb where datediff(day, rzrq, '2024-05-03')=2", "1"},
+      {"select sum(je*2) from zwb", "831"},
+      {"select sum(je*3) from zwb", "1246.5"},
   };
   for (int round = 0; round < 2; ++round) {
     for (const auto &c : cases) {
