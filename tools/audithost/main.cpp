@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/commandline.h"
+#include "platform/ui/screen.h"
 
 namespace {
 
@@ -110,10 +111,7 @@ int main(int argc, char **argv) {
   }
 
   if (closeAfter >= 0) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    if (!platform::screenMayBeThere()) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int qtArgc = 1;
     static char *qtArgv[] = {argv[0], nullptr};
     new QApplication(qtArgc, qtArgv);  // lives until the process ends
