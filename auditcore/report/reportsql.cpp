@@ -87,10 +87,10 @@ QString periodClause(int kind, const QString &periodStart, const QString &dayTex
          (period.toIncluded ? QStringLiteral(" and idate<=") : QStringLiteral(" and idate<")) + dayLiteral(period.to);
 }
 
-QString rowSpanClause(const QString &dayText) {
+QString rowSpanClause(const QString &dayText, const QString &column) {
   const QDate day = QDate::fromString(dayText, QStringLiteral("yyyy-MM-dd"));
-  return QStringLiteral(" and idate>=") + dayLiteral(QDate(day.year() - 1, 1, 1).startOfDay()) +
-         QStringLiteral(" and idate<=") + QuoteDateText(dayText);
+  return QStringLiteral(" and ") + column + QStringLiteral(">=") + dayLiteral(QDate(day.year() - 1, 1, 1).startOfDay()) +
+         QStringLiteral(" and ") + column + QStringLiteral("<=") + QuoteDateText(dayText);
 }
 
 std::vector<DaySums> readDaySums(const QString &sql) {

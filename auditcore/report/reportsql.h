@@ -64,7 +64,7 @@ QString periodClause(int kind, const QString &periodStart, const QString &dayTex
 
 // The days from the first of January of the year before D's up to D: every
 // period of a report row of D lies within them.
-QString rowSpanClause(const QString &dayText);
+QString rowSpanClause(const QString &dayText, const QString &column = QStringLiteral("idate"));
 
 // One day of a read grouped by idate: the day and the columns after it.
 struct DaySums {

@@ -31,12 +31,23 @@ QString figuresStatement(const QString &filter) {
          QLatin1Char(' ') + kSlot;
 }
 
-// Sums of one filter per day over the span of a report row; the days a period
-// holds are then the number of distinct idate values among its rows.
+// Sums per day over the span of a report row of the bills' rows of `table`
+// (its name or alias when other tables join it, else empty) that match
+// `filter`; the days a period holds are then the number of distinct idate values
+// among its rows.
+std::vector<reportsql::DaySums> readRoomDays(const QString &dateText, const QString &from, const QString &table,
+                                             const QString &filter) {
+  const QString t = table.isEmpty() ? QString() : table + QLatin1Char('.');
+  const QString roomNights = isAccess() ? QStringLiteral("sum(iif(isnull(%1isGZ),1, %1isGZ))").arg(t)
+                                        : QStringLiteral("sum(isnull(%1isGZ,1))").arg(t);
+  return reportsql::readDaySums(QStringLiteral("select %1idate, sum(%1fz), ").arg(t) + roomNights + QLatin1Char(' ') +
+                                from + QStringLiteral(" where %1DH<>'Z00001' and %1DH<>''").arg(t) + filter +
+                                reportsql::rowSpanClause(dateText, t + QStringLiteral("idate")) +
+                                QStringLiteral(" group by %1idate").arg(t));
+}
+
 std::vector<reportsql::DaySums> readRoomDays(const QString &dateText, const QString &filter) {
-  const QString roomNights = isAccess() ? QStringLiteral("sum(iif(isnull(isGZ),1, isGZ))") : QStringLiteral("sum(isnull(isGZ,1))");
-  return reportsql::readDaySums(QStringLiteral("select idate, sum(fz), ") + roomNights + kRoomRows + filter +
-                                reportsql::rowSpanClause(dateText) + QStringLiteral(" group by idate"));
+  return readRoomDays(dateText, QStringLiteral("from rep_kf_yy"), QString(), filter);
 }
 
 RoomFigures figuresOf(Money fz, Money fs, qint64 days, qint64 roomCount) {
@@ -64,8 +75,7 @@ std::array<reportsql::Period, 5> rowPeriods(const QString &dateText) {
 
 using RowFigures = std::array<RoomFigures, 5>;
 
-RowFigures rowFigures(const QString &dateText, const QString &filter, qint64 roomCount) {
-  const std::vector<reportsql::DaySums> days = readRoomDays(dateText, filter);
+RowFigures rowFigures(const std::vector<reportsql::DaySums> &days, const QString &dateText, qint64 roomCount) {
   const auto periods = rowPeriods(dateText);
   RowFigures figures;
   for (size_t i = 0; i < periods.size(); ++i) {
@@ -91,20 +101,29 @@ void insertHeading(const QString &day, const QString &heading) {
               QLatin1Char(')'));
 }
 
-// One row per entry of a list table (check-in modes, room kinds). A room kind
-// takes the rows of its rooms: room numbers are the key of 房间信息, so "fh among
-// the kind's rooms" selects what "a room of that kind with number fh exists"
-// does, and lets the read start from the kind's rooms instead of every row.
-void writeListSection(const QString &day, const QString &listSql, bool byId, qint64 roomCount) {
-  db::Query entries = reportsql::readRows(listSql);
-  for (entries.first(); !entries.eof(); entries.next()) {
-    const QString name = entries.fieldByName(QStringLiteral("name")).asString();
-    const QString filter =
-        byId ? QStringLiteral(" and jffs=") + Q(QString::number(entries.fieldByName(QStringLiteral("id")).asInteger())) +
-                   QStringLiteral(" and iflag=0")
-             : QStringLiteral(" and fh in (select 房号 from 房间信息 where 类别=") + Q(name) +
-                   QStringLiteral(") and iflag=0");
-    WriteRoomAnalysisRow(day, name, filter, roomCount);
+// One row per check-in mode.
+void writeModeSection(const QString &day, qint64 roomCount) {
+  db::Query modes = reportsql::readRows(QStringLiteral("select id,name from fjfa order by id"));
+  for (modes.first(); !modes.eof(); modes.next()) {
+    const QString id = QString::number(modes.fieldByName(QStringLiteral("id")).asInteger());
+    WriteRoomAnalysisRow(day, modes.fieldByName(QStringLiteral("name")).asString(),
+                         QStringLiteral(" and jffs=") + Q(id) + QStringLiteral(" and iflag=0"), roomCount);
+    yieldToMessageLoop();
+  }
+}
+
+// One row per room kind, of the rows whose room is of that kind. Room numbers
+// are the key of 房间信息, so joining each row to its room selects the same rows
+// as asking whether a room of the kind with that number exists; read from the
+// kind's rooms (a cross join keeps that order), only those rooms' rows are read.
+void writeKindSection(const QString &day, qint64 roomCount) {
+  const QString from = isAccess() ? QStringLiteral("from 房间信息 b, rep_kf_yy a")
+                                  : QStringLiteral("from 房间信息 b cross join rep_kf_yy a");
+  db::Query kinds = reportsql::readRows(QStringLiteral("select id,name from kflb order by id"));
+  for (kinds.first(); !kinds.eof(); kinds.next()) {
+    const QString name = kinds.fieldByName(QStringLiteral("name")).asString();
+    const QString filter = QStringLiteral(" and b.类别=") + Q(name) + QStringLiteral(" and a.fh=b.房号 and a.iflag=0");
+    insertRow(day, name, rowFigures(readRoomDays(day, from, QStringLiteral("a"), filter), day, roomCount));
     yieldToMessageLoop();
   }
 }
@@ -136,15 +155,15 @@ void CreateFWFXReport(const QString &dateText) {
   const qint64 roomCount = rooms.field(0).asInteger();
 
   // The three sections share one total; it is read once.
-  const RowFigures total = rowFigures(day, QStringLiteral(" and iflag=0"), roomCount);
+  const RowFigures total = rowFigures(readRoomDays(day, QStringLiteral(" and iflag=0")), day, roomCount);
   const QString totalItem = QStringLiteral("合计");
 
   insertHeading(day, QStringLiteral("按开房方式"));
-  writeListSection(day, QStringLiteral("select id,name from fjfa order by id"), true, roomCount);
+  writeModeSection(day, roomCount);
   insertRow(day, totalItem, total);
 
   insertHeading(day, QStringLiteral("按房间类型"));
-  writeListSection(day, QStringLiteral("select id,name from kflb order by id"), false, roomCount);
+  writeKindSection(day, roomCount);
   insertRow(day, totalItem, total);
 
   insertHeading(day, QStringLiteral("按客人类型"));
@@ -156,7 +175,7 @@ void CreateFWFXReport(const QString &dateText) {
 }
 
 void WriteRoomAnalysisRow(const QString &dateText, const QString &item, const QString &filter, qint64 roomCount) {
-  insertRow(dateText, item, rowFigures(dateText, filter, roomCount));
+  insertRow(dateText, item, rowFigures(readRoomDays(dateText, filter), dateText, roomCount));
 }
 
 RoomFigures RoomAnalysisFigures(const QString &periodStart, const QString &dateText, const QString &filter,
