@@ -1,6 +1,6 @@
 // auditbench: the night audit of one business day of a generated hotel, timed.
 //
-//   auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor]
+//   auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor] [--no-report-history]
 //
 // Keeps (making it once) a hotel of N rooms with DAYS business days of
 // front-desk history whose report tables hold every earlier day as audited,
@@ -8,7 +8,9 @@
 // statements, and per statement form (literals taken out) the count and share
 // of the time. With --floor it then runs the same statements on another copy
 // straight through SQLite (floor.h), checks that both wrote the same report
-// rows, and prints how many times the floor the audit took.
+// rows, and prints how many times the floor the audit took. With
+// --no-report-history the report tables start empty: the day meets the
+// front-desk history alone.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,7 +48,8 @@ QString shapeOf(const QString &sql) {
   return shape;
 }
 
-constexpr const char *kUsage = "usage: auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor]\n";
+constexpr const char *kUsage =
+    "usage: auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor] [--no-report-history]\n";
 
 int usageError(const QString &problem) { return platform::cli::usageError("auditbench", problem.toStdString(), kUsage); }
 
@@ -67,11 +70,12 @@ int main(int argc, char *argv[]) {
   const QStringList args = app.arguments();
   QString folder, problem;
   int rooms = 0, history = 0, top = 8;
-  bool floor = false;
+  bool floor = false, reportHistory = true;
   for (int i = 1; i < args.size(); i += 2) {
     const QString &option = args[i];
-    if (option == QLatin1String("--floor")) {
-      floor = true;
+    if (option == QLatin1String("--floor") || option == QLatin1String("--no-report-history")) {
+      if (option == QLatin1String("--floor")) floor = true;
+      else reportHistory = false;
       --i;
       continue;
     }
@@ -89,7 +93,8 @@ int main(int argc, char *argv[]) {
     return usageError(QStringLiteral("--folder, --rooms and --history are required"));
   }
 
-  const auditbench::BenchHotel hotel{folder, rooms, history};
+  auditbench::BenchHotel hotel{folder, rooms, history};
+  hotel.reportHistory = reportHistory;
   try {
     auditbench::prepareKept(hotel);
     if (!auditbench::freshCopy(hotel, hotel.runName(), problem) ||
@@ -130,9 +135,9 @@ int main(int argc, char *argv[]) {
       dm.adoConn->setStatementObserver({});
 
       seconds = static_cast<double>(elapsed) / 1e9;
-      std::printf("%d rooms, %d days of history: night audit of %s in %.3f s, %lld statements of %zu forms "
+      std::printf("%d rooms, %d days of history%s: night audit of %s in %.3f s, %lld statements of %zu forms "
                   "(%.1f%% of the time in statements)\n",
-                  rooms, history, qPrintable(last), seconds, static_cast<long long>(statements), shapes.size(),
+                  rooms, history, reportHistory ? "" : " (no report history)", qPrintable(last), seconds, static_cast<long long>(statements), shapes.size(),
                   100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
       std::vector<std::pair<QString, Shape>> ranked(shapes.begin(), shapes.end());
       std::sort(ranked.begin(), ranked.end(),
