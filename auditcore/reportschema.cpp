@@ -60,6 +60,9 @@ void createLookupIndexes() {
     createLookupIndex(QStringLiteral("IX_Rep_KF_YY_") + QLatin1String(column), QStringLiteral("Rep_KF_YY"),
                       QStringLiteral("iFlag, %1, idate, dh, fz, isGZ").arg(QLatin1String(column)));
   }
+  // Each audit first deletes the day's rows of these two, as it rebuilds them.
+  createLookupIndex(QStringLiteral("IX_Rep_KF_YYSR_day"), QStringLiteral("Rep_KF_YYSR"), QStringLiteral("idate"));
+  createLookupIndex(QStringLiteral("IX_Rep_KF_FWFX_day"), QStringLiteral("Rep_KF_FWFX"), QStringLiteral("idate"));
   createLookupIndex(QStringLiteral("IX_zwb_rzrq"), QStringLiteral("zwb"), QStringLiteral("rzrq"));
   createLookupIndex(QStringLiteral("IX_syb_zfsj"), QStringLiteral("syb"), QStringLiteral("zfsj"));
   createLookupIndex(QStringLiteral("IX_syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));

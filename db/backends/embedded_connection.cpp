@@ -189,10 +189,12 @@ void EmbeddedConnection::openConnection() {
   sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, handle, kBloomFilter);
   sqlite3_extended_result_codes(handle, 1);
   // A night audit reads the same report and front-desk pages many times over:
-  // 32 MiB of page cache instead of SQLite's 2 MiB keeps them in memory.
+  // 32 MiB of page cache instead of SQLite's 2 MiB keeps them in memory, and
+  // reading the file through a memory map spares copying each page it reads
+  // across a year of report history.
   if (embedded::registerRuntime(handle) != SQLITE_OK ||
       sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; "
-                   "select count(*) from sqlite_master;",
+                   "PRAGMA mmap_size=1073741824; select count(*) from sqlite_master;",
                    nullptr, nullptr, nullptr) != SQLITE_OK) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
