@@ -260,8 +260,11 @@ std::string SqlWriter::literal(const Literal &l) const {
       parameters_->bound[static_cast<size_t>(l.source)] = true;
       parameters_->values[static_cast<size_t>(l.source)] = l.text;
       // The text bound is turned into a REAL by the same reading SQLite gives
-      // a decimal written in the statement, to the last bit.
-      return decimal ? "CAST(" + parameter + " AS REAL)" : parameter;
+      // a decimal written in the statement, to the last bit. The unary plus
+      // takes away the REAL affinity a CAST carries: a written number has
+      // none, and with one a text column it meets would be compared as a
+      // number instead of as a text.
+      return decimal ? "(+CAST(" + parameter + " AS REAL))" : parameter;
     }
   }
   switch (l.kind) {

@@ -1,0 +1,232 @@
+// The engine keeps one translation and one prepared statement per statement
+// form and binds each statement's literals. Every statement must give what its
+// own text gives when translated with its literals written in: each case is
+// run through a connection (after other statements of its form), and through a
+// plain translation on a bare SQLite handle, and both are held against the
+// figure worked out by hand.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "db/backends/embedded_catalog.h"
+#include "db/core/error.h"
+#include "db/embedded/runtime.h"
+#include "db/translate/translate.h"
+#include "temp_database.h"
+
+using db::Dialect;
+
+namespace {
+
+// A value as a short text that shows its type: NULL, 5, 2.5 / 3.0, 'abc'.
+std::string shown(const QVariant &v) {
+  if (v.isNull() || !v.isValid()) return "NULL";
+  switch (v.typeId()) {
+    case QMetaType::LongLong: return std::to_string(v.toLongLong());
+    case QMetaType::Double: {
+      char buffer[64];
+      auto end = std::to_chars(buffer, buffer + sizeof buffer, v.toDouble(), std::chars_format::fixed).ptr;
+      std::string text(buffer, end);
+      if (text.find_first_of(".e") == std::string::npos) text += ".0";
+      return text;
+    }
+    default: return "'" + v.toString().toStdString() + "'";
+  }
+}
+
+std::string shown(const db::ResultSet &rows) {
+  std::string out;
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    if (r) out += ";";
+    for (int c = 0; c < rows.columnCount(); ++c) out += (c ? "|" : "") + shown(rows.field(r, c).value());
+  }
+  return out;
+}
+
+QVariant valueOf(sqlite3_stmt *statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
+    default: return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column))));
+  }
+}
+
+// The same database through a bare handle: each statement translated on its
+// own with its literals in its text, nothing kept between statements.
+class PlainTranslation {
+ public:
+  explicit PlainTranslation(const QString &file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
+    db::embedded::registerRuntime(handle_);
+  }
+  ~PlainTranslation() { sqlite3_close_v2(handle_); }
+
+  std::string rows(const std::string &sql, Dialect dialect) {
+    db::embedded::EmbeddedCatalog catalog(handle_);
+    catalog.refresh();
+    db::translate::Translation t;
+    try {
+      t = db::translate::translate(sql, dialect == Dialect::Jet ? db::translate::Dialect::Jet : db::translate::Dialect::TSql,
+                                   {&catalog, true});
+    } catch (const db::translate::TranslateError &e) {
+      return std::string("error: ") + e.what();
+    }
+    std::string out;
+    for (const std::string &statement : t.statements) {
+      sqlite3_stmt *s = nullptr;
+      if (sqlite3_prepare_v2(handle_, statement.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        return std::string("error: ") + sqlite3_errmsg(handle_);
+      }
+      out.clear();
+      int rc;
+      for (int r = 0; (rc = sqlite3_step(s)) == SQLITE_ROW; ++r) {
+        if (r) out += ";";
+        for (int c = 0; c < sqlite3_column_count(s); ++c) out += (c ? "|" : "") + shown(valueOf(s, c));
+      }
+      if (rc != SQLITE_DONE) out = std::string("error: ") + sqlite3_errmsg(handle_);
+      sqlite3_finalize(s);
+    }
+    return out;
+  }
+
+ private:
+  sqlite3 *handle_ = nullptr;
+};
+
+struct Case {
+  const char *sql;
+  const char *expected;
+};
+
+class BoundLiterals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run("create table t (id int primary key, vc varchar(10), n int, m money, d datetime, f float, b bit, c char(5))");
+    run("insert into t values (1, '10', 5, 200, '2024-05-01 10:00:00', 0.1, 1, 'ab')");
+    run("insert into t values (2, 'abc', 2, 35.5, '2024-05-02', 2.5, 0, 'AB')");
+    run("insert into t values (3, '1.50', -3, 0.1234, '2024-05-03 23:59:59.997', -1, null, null)");
+    run("insert into t values (4, '9', null, null, null, null, null, '')");
+  }
+  void run(const char *sql) { db.connection().execute(QString::fromUtf8(sql)); }
+
+  std::string cached(db::Connection &connection, const char *sql) {
+    try {
+      return shown(connection.select(QString::fromUtf8(sql)));
+    } catch (const db::Error &e) {
+      return "error: " + e.message().toStdString();
+    }
+  }
+
+  // Each group holds statements of one form, run in turn and then once more.
+  void check(const std::vector<std::vector<Case>> &groups, Dialect dialect) {
+    auto connection = db.connect(dialect);
+    PlainTranslation plain(db.file());
+    for (int round = 0; round < 2; ++round) {
+      for (const auto &group : groups) {
+        for (const Case &c : group) {
+          EXPECT_EQ(cached(*connection, c.sql), c.expected) << c.sql << " (round " << round << ")";
+          if (round == 0) {
+            EXPECT_EQ(plain.rows(c.sql, dialect), c.expected) << c.sql << " (written in)";
+          }
+        }
+      }
+    }
+  }
+
+  TempDatabase db;
+};
+
+TEST_F(BoundLiterals, TSql) {
+  check({
+            {{"select id, n from t order by 2, 1", "4|NULL;3|-3;2|2;1|5"},
+             {"select id, n from t order by 1, 2", "1|5;2|2;3|-3;4|NULL"}},
+            {{"select top 1 id from t order by id", "1"}, {"select top 3 id from t order by id", "1;2;3"}},
+            {{"select top (2) id from t order by id", "1;2"}, {"select top (1) id from t order by id", "1"}},
+            {{"select * from (select top 2 id, n from t order by 2) x order by 1", "3|-3;4|NULL"},
+             {"select * from (select top 1 id, n from t order by 1) x order by 2", "1|5"}},
+            {{"select count(*) from t where vc like '1_%' escape '\\'", "2"},
+             {"select count(*) from t where vc like '1\\_%' escape '\\'", "0"},
+             {"select count(*) from t where vc like '%!%' escape '!'", "0"},
+             {"select count(*) from t where vc like '%0' escape '!'", "2"}},
+            {{"select convert(varchar(19), d, 120) from t where id=3", "'2024-05-03 23:59:59'"},
+             {"select convert(varchar(19), d, 112) from t where id=3", "'20240503'"},
+             {"select convert(varchar(19), d, 108) from t where id=3", "'23:59:59'"}},
+            {{"select cast(vc as varchar(2)) from t where id=3", "'1.'"},
+             {"select cast(vc as varchar(3)) from t where id=3", "'1.5'"}},
+            {{"select round(m, 2) from t where id=3", "0.12"},
+             {"select round(m, 3) from t where id=3", "0.123"},
+             {"select round(m, 0) from t where id=3", "0.0"}},
+            {{"select substring(vc, 2, 2) from t where id=3", "'.5'"},
+             {"select substring(vc, 1, 3) from t where id=3", "'1.5'"}},
+            {{"select left(vc, 2) from t where id=3", "'1.'"}, {"select left(vc, 1) from t where id=3", "'1'"}},
+            {{"select right(vc, 3) from t where id=3", "'.50'"}, {"select right(vc, 1) from t where id=3", "'0'"}},
+            {{"select count(*) from t where n in (5, 2)", "2"}, {"select count(*) from t where n in (5, -3)", "2"}},
+            {{"select count(*) from t where n in (5)", "1"}},
+            {{"select count(*) from t where d >= '2024-05-02'", "2"},
+             {"select count(*) from t where d >= '20240503'", "1"},
+             {"select count(*) from t where d >= ''", "3"},
+             {"select count(*) from t where d >= '2024-05-03 23:59:59.997'", "1"}},
+            {{"select count(*) from t where d = '2024-05-02'", "1"},
+             {"select count(*) from t where d = '2024-05-02 00:00:00.000'", "1"},
+             {"select count(*) from t where d = ''", "0"}},
+            {{"select count(*) from t where vc = N'ABC'", "1"}, {"select count(*) from t where vc = 'abc '", "1"}},
+            {{"select 5/2", "2"}, {"select 7/2", "3"}},
+            {{"select 5/2.0", "2.5"}, {"select 1/4.0", "0.25"}},
+            {{"select 1.50", "1.5"}, {"select 2.0", "2.0"}},
+            {{"select n/2 from t where id=1", "2"}, {"select n/3 from t where id=1", "1"}},
+            {{"select n/2.0 from t where id=1", "2.5"}},
+            {{"select count(*) from t where n > -1", "2"},
+             {"select count(*) from t where n > - 1", "2"},
+             {"select count(*) from t where n > -3", "2"}},
+            {{"select count(*) from t where n - 1 > 0", "2"}, {"select count(*) from t where n - 4 > 0", "1"}},
+            {{"select 2-1", "1"}, {"select 2-3", "-1"}},
+            {{"select - -1", "1"}},
+            {{"select 2147483648 + 1", "2147483649"}},
+            {{"select 999999999999999999", "999999999999999999"}, {"select 1", "1"}},
+            {{"select 9223372036854775807", "9223372036854775807"}},
+            {{"select 1e5", "100000.0"}},
+            {{"select count(*) from t where c = ''", "1"},
+             {"select count(*) from t where c = ' '", "1"},
+             {"select count(*) from t where c = 'ab'", "2"}},
+            {{"select count(*) from t where vc = ' 9'", "0"}, {"select count(*) from t where vc = '9 '", "1"}},
+            {{"select case when n > 0 then 1 else 2.5 end from t where id=1", "1"}},
+            {{"select coalesce(n, 1.5) from t where id=4", "1.5"}},
+            {{"select isnull(n, 1.5) from t where id=4", "1"}, {"select isnull(n, 7) from t where id=4", "7"}},
+            {{"select isnull(c, 'abcdefg') from t where id=3", "'abcde'"}},
+            {{"select count(*) from t where '10' < 9", "0"}, {"select count(*) from t where '8' < 9", "4"}},
+            {{"select count(*) from t where vc < 3 and id in (1, 3)", "1"}},
+            {{"select 'x', vc from t where id=2", "'x'|'abc'"}, {"select 'y', vc from t where id=2", "'y'|'abc'"}},
+            {{"select /* a */ count(*) from t where n > 1", "2"}, {"select count(*)  from t -- b\n where n > 4", "1"}},
+        },
+        Dialect::TSql);
+}
+
+TEST_F(BoundLiterals, Jet) {
+  check({
+            {{"select count(*) from t where d >= #2024-05-02#", "2"},
+             {"select count(*) from t where d >= #05/03/2024#", "1"}},
+            {{"select count(*) from t where vc = \"abc\"", "1"}, {"select count(*) from t where vc = \"ABC\"", "1"}},
+            {{"select vc & \"x\" from t where id=2", "'abcx'"}, {"select vc & 'y' from t where id=2", "'abcy'"}},
+            {{"select Mid(vc, 2) from t where id=2", "'bc'"}, {"select Mid(vc, 3) from t where id=2", "'c'"}},
+            {{"select InStr(vc, \"b\") from t where id=2", "2"}, {"select InStr(vc, \"c\") from t where id=2", "3"}},
+            {{"select IIf(n > 2, \"big\", \"small\") from t where id=1", "'big'"},
+             {"select IIf(n > 6, \"big\", \"small\") from t where id=1", "'small'"}},
+            {{"select Nz(n, 0) from t where id=4", "0"}, {"select Nz(n, 1.5) from t where id=4", "1.5"}},
+            {{"select DateAdd('d', 1, d) from t where id=1", "'2024-05-02 10:00:00'"},
+             {"select DateAdd('m', 1, d) from t where id=1", "'2024-06-01 10:00:00'"}},
+            {{"select count(*) from t where vc < 3", "2"}, {"select count(*) from t where vc < 2", "2"}},
+            {{"select count(*) from t where vc < 2.5", "2"}, {"select count(*) from t where vc < 1.5", "0"}},
+            {{"select count(*) from (select 1.5 as x from t where id=1) where x = '1.5'", "0"}},
+            {{"select count(*) from t where b = True", "0"}, {"select count(*) from t where b = False", "1"}},
+        },
+        Dialect::Jet);
+}
+
+}  // namespace
