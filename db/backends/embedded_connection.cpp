@@ -67,6 +67,15 @@ QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind) {
   }
 }
 
+std::vector<Column> columnsOf(sqlite3_stmt *statement) {
+  std::vector<Column> columns;
+  for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+    columns.push_back({QString::fromUtf8(sqlite3_column_name(statement, c)),
+                       kindOfDeclaredType(sqlite3_column_decltype(statement, c))});
+  }
+  return columns;
+}
+
 int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
   if (value.isNull() || !value.isValid()) return sqlite3_bind_null(statement, index);
   switch (value.typeId()) {
@@ -278,17 +287,19 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
     if (index > 0 && bindValue(guard.statement, index, value) != SQLITE_OK) fail(original);
   }
   const sqlite3_int64 changesBefore = sqlite3_total_changes64(handle_);
-  const int columnCount = wantRows ? sqlite3_column_count(guard.statement) : 0;
   std::vector<Column> columns;
-  for (int c = 0; c < columnCount; ++c) {
-    columns.push_back({QString::fromUtf8(sqlite3_column_name(guard.statement, c)),
-                       kindOfDeclaredType(sqlite3_column_decltype(guard.statement, c))});
-  }
+  int columnCount = -1;
   std::vector<std::vector<QVariant>> rows;
   for (;;) {
     const int rc = sqlite3_step(guard.statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(original);
+    // A kept statement is prepared anew inside its first step when the schema
+    // has changed since: only then do its columns say what "*" stands for now.
+    if (columnCount < 0) {
+      if (wantRows) columns = columnsOf(guard.statement);
+      columnCount = static_cast<int>(columns.size());
+    }
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) fail(original);
     if (!wantRows) continue;
     std::vector<QVariant> row;
     row.reserve(static_cast<size_t>(columnCount));

@@ -229,4 +229,60 @@ TEST_F(BoundLiterals, Jet) {
         Dialect::Jet);
 }
 
+// Values stored through statements of one form: each row gets its own,
+// converted to its column's type (money to 4 places, date-times to 1/300 s,
+// bits from 'TRUE', fixed texts padded).
+TEST_F(BoundLiterals, StoredValues) {
+  const struct {
+    const char *change;
+    const char *stored;
+  } cases[] = {
+      {"insert into t (id, m, d, b, c) values (%1, 1.23456, '2024-05-01 10:00:00.001', 'TRUE', 'x')",
+       "1.2346|'2024-05-01 10:00:00.000'|1|'x    '"},
+      {"insert into t (id, m, d, b, c) values (%1, 2.00005, '2024-05-01 10:00:00.002', 'FALSE', 'yy')",
+       "2.0001|'2024-05-01 10:00:00.003'|0|'yy   '"},
+      {"insert into t (id, m, d, b, c) values (%1, 7, '20240502', 1, 'abcde')",
+       "7.0|'2024-05-02 00:00:00.000'|1|'abcde'"},
+      {"insert into t (id, m, d, b, c) values (%1, -0.00005, '', 0, '')", "-0.0001|'1900-01-01 00:00:00.000'|0|'     '"},
+      {"update t set m = m * 1.5, d = dateadd(day, 2, d), b = 'false' where id = %1",
+       "-0.0002|'1900-01-03 00:00:00.000'|0|'     '"},
+      {"update t set m = m * 3, d = dateadd(day, 1, d), b = 'true' where id = %1",
+       "-0.0006|'1900-01-04 00:00:00.000'|1|'     '"},
+  };
+  const char *read = "select m, convert(varchar(23), d, 121), b, c from t where id = %1";
+  PlainTranslation plain(db.file());
+  int id = 10;
+  for (const auto &c : cases) {
+    ++id;
+    if (QString::fromUtf8(c.change).startsWith(QLatin1String("update"))) --id;
+    db.connection().execute(QString::fromUtf8(c.change).arg(id));
+    EXPECT_EQ(cached(db.connection(), QString::fromUtf8(read).arg(id).toUtf8().constData()), c.stored) << c.change;
+    plain.rows(QString::fromUtf8(c.change).arg(id + 100).toStdString(), Dialect::TSql);
+    EXPECT_EQ(plain.rows(QString::fromUtf8(read).arg(id + 100).toStdString(), Dialect::TSql), c.stored)
+        << c.change << " (written in)";
+  }
+}
+
+// A statement kept prepared across a change of the schema reads the columns
+// the table has now, whether this connection or another one changed it.
+TEST_F(BoundLiterals, KeptStatementsFollowTheSchema) {
+  db::Connection &mine = db.connection();
+  auto other = db.connect(Dialect::TSql);
+  EXPECT_EQ(mine.select("select * from t where id=1").columnCount(), 8);
+  mine.execute("alter table t add z int");
+  EXPECT_EQ(mine.select("select * from t where id=1").columnCount(), 9);
+  other->execute("alter table t add y int");
+  const db::ResultSet rows = mine.select("select * from t where id=2");
+  ASSERT_EQ(rows.columnCount(), 9 + 1);
+  EXPECT_EQ(rows.columns().back().name, "y");
+
+  other->execute("create table u (a int)");
+  other->execute("insert into u values (1)");
+  EXPECT_EQ(mine.select("select a + '1' from u").field(0, 0).asString(), "2");
+  other->execute("alter table u alter column a varchar(5)");
+  EXPECT_EQ(mine.select("select a + '1' from u").field(0, 0).asString(), "11");
+  mine.execute("alter table u alter column a int");
+  EXPECT_EQ(mine.select("select a + '1' from u").field(0, 0).asString(), "2");
+}
+
 }  // namespace
