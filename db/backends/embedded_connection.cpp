@@ -107,14 +107,16 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
   }
 }
 
-// A kept statement is reset for its next use; any other is finalized.
+// A kept statement is reset for its next use; any other is finalized. A
+// connection dropped on a lost file has finalized its kept statements itself.
 struct StatementGuard {
+  sqlite3 *const &connection;
   sqlite3_stmt *statement = nullptr;
   bool kept = false;
   ~StatementGuard() {
     if (!kept) {
       sqlite3_finalize(statement);
-    } else if (statement) {
+    } else if (statement && connection) {
       sqlite3_reset(statement);
       sqlite3_clear_bindings(statement);
     }
@@ -275,7 +277,7 @@ sqlite3_stmt *EmbeddedConnection::prepare(const std::string &sql, bool keep, con
 
 void EmbeddedConnection::runNative(const std::string &sql, const Params &params, const translate::FormTranslation &form,
                                    Outcome *outcome, bool wantRows, const QString &original) {
-  StatementGuard guard;
+  StatementGuard guard{handle_};
   guard.kept = form.reusable;
   guard.statement = prepare(sql, form.reusable, original);
   if (!guard.statement) return;

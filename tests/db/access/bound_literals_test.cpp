@@ -285,4 +285,31 @@ TEST_F(BoundLiterals, KeptStatementsFollowTheSchema) {
   EXPECT_EQ(mine.select("select a + '1' from u").field(0, 0).asString(), "2");
 }
 
+// A kept statement that finds the file damaged closes the connection with
+// the error; the statement goes with the connection, and nothing touches it
+// after that.
+TEST_F(BoundLiterals, AKeptStatementThatFindsTheFileDamagedClosesTheConnection) {
+  run("create table big (id int primary key, x varchar(200))");
+  for (int id = 1; id <= 200; ++id) {
+    db.connection().execute(QStringLiteral("insert into big values (%1, replicate('a', 150))").arg(id));
+  }
+  db.connection().close();
+  {
+    QFile file(db.file());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 page = 4096;
+    ASSERT_GT(file.size(), 8 * page);
+    file.seek(2 * page);
+    file.write(QByteArray(file.size() - 2 * page, '\xab'));
+  }
+  auto connection = db.connect(Dialect::TSql);
+  try {
+    connection->select(QStringLiteral("select count(*) from big where x like 'b%'"));
+    ADD_FAILURE() << "the damaged table was read";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+  }
+  EXPECT_FALSE(connection->isOpen());
+}
+
 }  // namespace
