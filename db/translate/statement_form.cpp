@@ -9,8 +9,11 @@
 namespace db::translate {
 namespace {
 
-// More forms than one audit day has; past this the cache starts afresh.
-constexpr size_t kMaxTemplates = 2000;
+// More forms, and more templates, than one audit day has; past this the cache
+// starts afresh. Forms translated every time count too: their keys may hold
+// values (a Jet date, a number written in another way), and a connection that
+// lives for months must not keep one for each.
+constexpr size_t kMaxKept = 2000;
 
 struct TextLiteral {
   TokenKind kind;
@@ -146,7 +149,7 @@ FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, cons
   }
 
   Written written = translateWithParameters(sql, info, context, text);
-  if (templates_ >= kMaxTemplates) clear();
+  if (templates_ >= kMaxKept || forms_.size() >= kMaxKept) clear();
   Form &form = forms_[key];
   if (!written.withParameters || (!form.templates.empty() && written.bound != form.bound)) {
     templates_ -= form.templates.size();
