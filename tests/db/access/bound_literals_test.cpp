@@ -143,7 +143,7 @@ class BoundLiterals : public ::testing::Test {
   TempDatabase db;
 };
 
-TEST_F(BoundLiterals, TSql) {
+TEST_F(BoundLiterals, TSqlStatementsGiveWhatTheirOwnTextGives) {
   check({
             {{"select id, n from t order by 2, 1", "4|NULL;3|-3;2|2;1|5"},
              {"select id, n from t order by 1, 2", "1|5;2|2;3|-3;4|NULL"}},
@@ -208,7 +208,7 @@ TEST_F(BoundLiterals, TSql) {
         Dialect::TSql);
 }
 
-TEST_F(BoundLiterals, Jet) {
+TEST_F(BoundLiterals, JetStatementsGiveWhatTheirOwnTextGives) {
   check({
             {{"select count(*) from t where d >= #2024-05-02#", "2"},
              {"select count(*) from t where d >= #05/03/2024#", "1"}},
@@ -221,12 +221,40 @@ TEST_F(BoundLiterals, Jet) {
             {{"select Nz(n, 0) from t where id=4", "0"}, {"select Nz(n, 1.5) from t where id=4", "1.5"}},
             {{"select DateAdd('d', 1, d) from t where id=1", "'2024-05-02 10:00:00'"},
              {"select DateAdd('m', 1, d) from t where id=1", "'2024-06-01 10:00:00'"}},
-            {{"select count(*) from t where vc < 3", "2"}, {"select count(*) from t where vc < 2", "2"}},
-            {{"select count(*) from t where vc < 2.5", "2"}, {"select count(*) from t where vc < 1.5", "0"}},
-            {{"select count(*) from (select 1.5 as x from t where id=1) where x = '1.5'", "0"}},
             {{"select count(*) from t where b = True", "0"}, {"select count(*) from t where b = False", "1"}},
         },
         Dialect::Jet);
+}
+
+// A decimal written in a statement has no affinity: a text it meets is
+// compared with it as a text ('10' < '2.5'), and a derived column made of it
+// keeps a text it is compared with a text. The bound decimal must not behave
+// as a REAL column would.
+TEST_F(BoundLiterals, DecimalsMeetTextsAsWrittenNumbersDo) {
+  check({
+            {{"select count(*) from t where vc < 3", "2"}, {"select count(*) from t where vc < 2", "2"}},
+            {{"select count(*) from t where vc < 2.5", "2"},
+             {"select count(*) from t where vc < 1.5", "0"},
+             {"select count(*) from t where vc < 9.5", "3"}},
+            {{"select count(*) from t where vc in (1.5, 10.0)", "0"}, {"select count(*) from t where vc in (1.5, 9)", "1"}},
+            {{"select count(*) from (select 1.5 as x from t where id=1) where x = '1.5'", "0"},
+             {"select count(*) from (select 2.5 as x from t where id=1) where x = 2.5", "1"}},
+        },
+        Dialect::Jet);
+}
+
+// Each connection keeps its own forms: the same text means what its dialect
+// says (& joins texts in Jet and is a bitwise and in T-SQL).
+TEST_F(BoundLiterals, TheSameTextInTheOtherDialectIsTranslatedForIt) {
+  auto jet = db.connect(Dialect::Jet);
+  auto tsql = db.connect(Dialect::TSql);
+  const struct {
+    const char *sql, *jet, *tsql;
+  } cases[] = {{"select n & 3 from t where id=1", "'53'", "1"}, {"select n & 6 from t where id=1", "'56'", "4"}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(cached(*jet, c.sql), c.jet) << c.sql;
+    EXPECT_EQ(cached(*tsql, c.sql), c.tsql) << c.sql;
+  }
 }
 
 // Values stored through statements of one form: each row gets its own,
@@ -234,32 +262,32 @@ TEST_F(BoundLiterals, Jet) {
 // bits from 'TRUE', fixed texts padded).
 TEST_F(BoundLiterals, StoredValues) {
   const struct {
+    int id;
     const char *change;
     const char *stored;
   } cases[] = {
-      {"insert into t (id, m, d, b, c) values (%1, 1.23456, '2024-05-01 10:00:00.001', 'TRUE', 'x')",
+      {11, "insert into t (id, m, d, b, c) values (%1, 1.23456, '2024-05-01 10:00:00.001', 'TRUE', 'x')",
        "1.2346|'2024-05-01 10:00:00.000'|1|'x    '"},
-      {"insert into t (id, m, d, b, c) values (%1, 2.00005, '2024-05-01 10:00:00.002', 'FALSE', 'yy')",
+      {12, "insert into t (id, m, d, b, c) values (%1, 2.00005, '2024-05-01 10:00:00.002', 'FALSE', 'yy')",
        "2.0001|'2024-05-01 10:00:00.003'|0|'yy   '"},
-      {"insert into t (id, m, d, b, c) values (%1, 7, '20240502', 1, 'abcde')",
+      {13, "insert into t (id, m, d, b, c) values (%1, 7, '20240502', 1, 'abcde')",
        "7.0|'2024-05-02 00:00:00.000'|1|'abcde'"},
-      {"insert into t (id, m, d, b, c) values (%1, -0.00005, '', 0, '')", "-0.0001|'1900-01-01 00:00:00.000'|0|'     '"},
-      {"update t set m = m * 1.5, d = dateadd(day, 2, d), b = 'false' where id = %1",
+      {14, "insert into t (id, m, d, b, c) values (%1, -0.00005, '', 0, '')",
+       "-0.0001|'1900-01-01 00:00:00.000'|0|'     '"},
+      {14, "update t set m = m * 1.5, d = dateadd(day, 2, d), b = 'false' where id = %1",
        "-0.0002|'1900-01-03 00:00:00.000'|0|'     '"},
-      {"update t set m = m * 3, d = dateadd(day, 1, d), b = 'true' where id = %1",
+      {14, "update t set m = m * 3, d = dateadd(day, 1, d), b = 'true' where id = %1",
        "-0.0006|'1900-01-04 00:00:00.000'|1|'     '"},
   };
-  const char *read = "select m, convert(varchar(23), d, 121), b, c from t where id = %1";
+  const QString read = QStringLiteral("select m, convert(varchar(23), d, 121), b, c from t where id = %1");
   PlainTranslation plain(db.file());
-  int id = 10;
   for (const auto &c : cases) {
-    ++id;
-    if (QString::fromUtf8(c.change).startsWith(QLatin1String("update"))) --id;
-    db.connection().execute(QString::fromUtf8(c.change).arg(id));
-    EXPECT_EQ(cached(db.connection(), QString::fromUtf8(read).arg(id).toUtf8().constData()), c.stored) << c.change;
-    plain.rows(QString::fromUtf8(c.change).arg(id + 100).toStdString(), Dialect::TSql);
-    EXPECT_EQ(plain.rows(QString::fromUtf8(read).arg(id + 100).toStdString(), Dialect::TSql), c.stored)
-        << c.change << " (written in)";
+    const QString change = QString::fromUtf8(c.change);
+    db.connection().execute(change.arg(c.id));
+    EXPECT_EQ(cached(db.connection(), read.arg(c.id).toUtf8().constData()), c.stored) << c.change;
+    // The same change to another row, written in.
+    plain.rows(change.arg(c.id + 100).toStdString(), Dialect::TSql);
+    EXPECT_EQ(plain.rows(read.arg(c.id + 100).toStdString(), Dialect::TSql), c.stored) << c.change << " (written in)";
   }
 }
 
