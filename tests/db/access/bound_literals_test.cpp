@@ -291,6 +291,24 @@ TEST_F(BoundLiterals, StoredValues) {
   }
 }
 
+// Statements that define tables take their literals as written, each time.
+TEST_F(BoundLiterals, TableDefinitionsKeepTheirOwnLiterals) {
+  const struct {
+    const char *define, *fill, *read, *expected;
+  } cases[] = {
+      {"create table d (a varchar(5) default 'x', n int)", "insert into d (n) values (1)", "select a, n from d", "'x'|1"},
+      {"create table d (a varchar(5) default 'y', n int)", "insert into d (n) values (2)", "select a, n from d", "'y'|2"},
+      {"select 'p' as a, 1.5 as n into d from t where id=1", "", "select a, n from d", "'p'|1.5"},
+      {"select 'q' as a, 2.5 as n into d from t where id=2", "", "select a, n from d", "'q'|2.5"},
+  };
+  for (const auto &c : cases) {
+    run(c.define);
+    if (*c.fill) run(c.fill);
+    EXPECT_EQ(cached(db.connection(), c.read), c.expected) << c.define;
+    run("drop table d");
+  }
+}
+
 // A statement kept prepared across a change of the schema reads the columns
 // the table has now, whether this connection or another one changed it.
 TEST_F(BoundLiterals, KeptStatementsFollowTheSchema) {
