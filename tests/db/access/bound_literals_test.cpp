@@ -322,13 +322,34 @@ TEST_F(BoundLiterals, KeptStatementsFollowTheSchema) {
   ASSERT_EQ(rows.columnCount(), 9 + 1);
   EXPECT_EQ(rows.columns().back().name, "y");
 
+  // A text column compared with a number is read as a number ('01' = 1); an
+  // integer column needs no conversion. The translation follows the type.
   other->execute("create table u (a int)");
   other->execute("insert into u values (1)");
-  EXPECT_EQ(mine.select("select a + '1' from u").field(0, 0).asString(), "2");
+  EXPECT_EQ(mine.select("select count(*) from u where a = 1").field(0, 0).asInteger(), 1);
   other->execute("alter table u alter column a varchar(5)");
-  EXPECT_EQ(mine.select("select a + '1' from u").field(0, 0).asString(), "11");
+  other->execute("update u set a = '01'");
+  EXPECT_EQ(mine.select("select count(*) from u where a = 1").field(0, 0).asInteger(), 1);
   mine.execute("alter table u alter column a int");
-  EXPECT_EQ(mine.select("select a + '1' from u").field(0, 0).asString(), "2");
+  mine.execute("alter table u alter column a varchar(5)");
+  mine.execute("update u set a = '01'");
+  EXPECT_EQ(mine.select("select count(*) from u where a = 1").field(0, 0).asInteger(), 1);
+}
+
+// A table made in a transaction that was rolled back is forgotten with it,
+// though the schema's version number then comes back to one seen before: the
+// table another connection makes next under that name has its own types.
+TEST_F(BoundLiterals, ATableOfARolledBackTransactionIsForgotten) {
+  db::Connection &mine = db.connection();
+  auto other = db.connect(Dialect::TSql);
+  mine.beginTransaction();
+  mine.execute("create table z (a int)");
+  mine.execute("insert into z values (1)");
+  EXPECT_EQ(mine.select("select count(*) from z where a = 1").field(0, 0).asInteger(), 1);
+  mine.rollback();
+  other->execute("create table z (a varchar(5))");
+  other->execute("insert into z values ('01')");
+  EXPECT_EQ(mine.select("select count(*) from z where a = 1").field(0, 0).asInteger(), 1);
 }
 
 // A kept statement that finds the file damaged closes the connection with
