@@ -394,11 +394,14 @@ void EmbeddedConnection::commit() {
 }
 
 void EmbeddedConnection::rollback() {
-  if (!handle_ || !inTransaction()) return;
-  if (sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("rollback"));
-  // Tables made or changed in the transaction are gone, and the schema's
-  // version number is back to one that another connection's next change
-  // will reach again: what was read of the schema cannot be told stale by it.
+  if (!handle_) return;
+  if (inTransaction() && sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    fail(QStringLiteral("rollback"));
+  }
+  // Tables made or changed in the transaction are gone (SQLite may have rolled
+  // it back itself on an error), and the schema's version number is back to
+  // one that another connection's next change will reach again: what was read
+  // of the schema cannot be told stale by it.
   catalog_->forget();
 }
 

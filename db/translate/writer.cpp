@@ -285,11 +285,12 @@ std::string SqlWriter::asWritten(Write write) const {
   return out;
 }
 
-std::string SqlWriter::core(const SelectCore &c) const {
+std::string SqlWriter::core(const SelectCore &c, bool itemsAsWritten) const {
   std::string s = c.distinct ? "SELECT DISTINCT " : "SELECT ";
   s += joined(c.items, [&](const SelectItem &item) {
-    if (item.alias) return expr(*item.expr) + " AS " + name(*item.alias);
-    return asWritten([&] { return expr(*item.expr); });
+    if (item.alias && !itemsAsWritten) return expr(*item.expr) + " AS " + name(*item.alias);
+    std::string written = asWritten([&] { return expr(*item.expr); });
+    return item.alias ? written + " AS " + name(*item.alias) : written;
   });
   if (!c.from.empty()) s += " FROM " + joined(c.from, [&](const TableRefPtr &t) { return table(*t); });
   if (c.where) s += " WHERE " + expr(*c.where);
@@ -301,7 +302,10 @@ std::string SqlWriter::core(const SelectCore &c) const {
 }
 
 std::string SqlWriter::select(const Select &s) const {
-  std::string out = core(s.cores.front());
+  // The ORDER BY of a compound may name a result column by repeating its
+  // expression, which SQLite finds by comparing the two: with the item's
+  // literals bound and the key's written, they would no longer be the same.
+  std::string out = core(s.cores.front(), s.cores.size() > 1 && !s.orderBy.empty());
   for (size_t i = 1; i < s.cores.size(); ++i) {
     switch (s.ops[i - 1]) {
       case SetOp::Union: out += " UNION "; break;

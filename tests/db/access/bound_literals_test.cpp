@@ -167,6 +167,8 @@ TEST_F(BoundLiterals, TSqlStatementsGiveWhatTheirOwnTextGives) {
              {"select substring(vc, 1, 3) from t where id=3", "'1.5'"}},
             {{"select left(vc, 2) from t where id=3", "'1.'"}, {"select left(vc, 1) from t where id=3", "'1'"}},
             {{"select right(vc, 3) from t where id=3", "'.50'"}, {"select right(vc, 1) from t where id=3", "'0'"}},
+            {{"select vc + 'x' as k from t where id < 3 union all select 'b' order by vc + 'x'", "'10x';'abcx';'b'"},
+             {"select vc + 'y' as k from t where id < 3 union all select 'z' order by vc + 'y'", "'10y';'abcy';'z'"}},
             {{"select count(*) from t where n in (5, 2)", "2"}, {"select count(*) from t where n in (5, -3)", "2"}},
             {{"select count(*) from t where n in (5)", "1"}},
             {{"select count(*) from t where d >= '2024-05-02'", "2"},
