@@ -18,6 +18,7 @@
 #include "db/core/error.h"
 #include "db/embedded/runtime.h"
 #include "db/translate/translate.h"
+#include "platform/clock.h"
 #include "temp_database.h"
 
 using db::Dialect;
@@ -336,6 +337,18 @@ TEST_F(BoundLiterals, KeptStatementsFollowTheSchema) {
   mine.execute("alter table u alter column a varchar(5)");
   mine.execute("update u set a = '01'");
   EXPECT_EQ(mine.select("select count(*) from u where a = 1").field(0, 0).asInteger(), 1);
+}
+
+// A kept statement reads the clock when it runs, not when it was prepared.
+TEST_F(BoundLiterals, AKeptStatementReadsTheClockAtEachRun) {
+  const struct {
+    const char *now, *shown, *daysOld;
+  } cases[] = {{"2024-05-02T08:00:00", "'2024-05-02 08:00:00'", "0"}, {"2024-05-04T09:30:00", "'2024-05-04 09:30:00'", "2"}};
+  for (const auto &c : cases) {
+    const platform::ClockOverride clock(QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate));
+    EXPECT_EQ(cached(db.connection(), "select convert(varchar(19), getdate(), 120) from t where id = 1"), c.shown);
+    EXPECT_EQ(cached(db.connection(), "select count(*) from t where d < getdate() - 1"), c.daysOld) << c.now;
+  }
 }
 
 // A table made in a transaction that was rolled back is forgotten with it,
