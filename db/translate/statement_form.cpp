@@ -15,6 +15,10 @@ namespace {
 // lives for months must not keep one for each.
 constexpr size_t kMaxKept = 2000;
 
+// SQLite numbers at most this many parameters in a statement in any build (a
+// build may allow more). A statement with more literals keeps them written in.
+constexpr size_t kMaxBound = 999;
+
 struct TextLiteral {
   TokenKind kind;
   std::string text;
@@ -88,7 +92,7 @@ Written translateWithParameters(std::string_view sql, const DialectInfo &info, c
   rewriteAll(statement, info, context.catalog);
   if (context.nameComputedColumns) nameComputedColumns(statement, info);
   LiteralParameters parameters{std::vector<bool>(form.literals.size()), std::vector<std::string>(form.literals.size())};
-  if (!form.hasParameters) {
+  if (!form.hasParameters && form.literals.size() <= kMaxBound) {
     if (auto written = writeWithParameters(statement, info, parameters)) {
       // A literal the translation changed on its way through is not the
       // statement's own value: such a statement is not shared.

@@ -351,6 +351,15 @@ TEST_F(BoundLiterals, AKeptStatementReadsTheClockAtEachRun) {
   }
 }
 
+// A statement with more literals than SQLite numbers parameters (250,000 in
+// the Debian build, 32,766 or 999 in others) runs with them written in.
+TEST_F(BoundLiterals, AStatementWithMoreLiteralsThanParametersRuns) {
+  QString list = QStringLiteral("2");
+  list.reserve(250001 * 8);
+  for (int i = 10; i < 250010; ++i) list += QLatin1Char(',') + QString::number(i);
+  EXPECT_EQ(db.connection().select(QStringLiteral("select count(*) from t where id in (%1)").arg(list)).field(0, 0).asInteger(), 1);
+}
+
 // A table made in a transaction that was rolled back is forgotten with it,
 // though the schema's version number then comes back to one seen before: the
 // table another connection makes next under that name has its own types.
