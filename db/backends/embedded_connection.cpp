@@ -290,22 +290,18 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
   }
   const sqlite3_int64 changesBefore = sqlite3_total_changes64(handle_);
   std::vector<Column> columns;
-  int columnCount = -1;
   std::vector<std::vector<QVariant>> rows;
-  for (;;) {
+  for (bool first = true;; first = false) {
     const int rc = sqlite3_step(guard.statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(original);
     // A kept statement is prepared anew inside its first step when the schema
     // has changed since: only then do its columns say what "*" stands for now.
-    if (columnCount < 0) {
-      if (wantRows) columns = columnsOf(guard.statement);
-      columnCount = static_cast<int>(columns.size());
-    }
+    if (first && wantRows) columns = columnsOf(guard.statement);
     if (rc == SQLITE_DONE) break;
     if (!wantRows) continue;
     std::vector<QVariant> row;
-    row.reserve(static_cast<size_t>(columnCount));
-    for (int c = 0; c < columnCount; ++c) row.push_back(readValue(guard.statement, c, columns[static_cast<size_t>(c)].kind));
+    row.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) row.push_back(readValue(guard.statement, static_cast<int>(c), columns[c].kind));
     rows.push_back(std::move(row));
   }
   if (wantRows) outcome->rows = ResultSet(std::move(columns), std::move(rows));

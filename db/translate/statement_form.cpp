@@ -15,8 +15,8 @@ namespace {
 // lives for months must not keep one for each.
 constexpr size_t kMaxKept = 2000;
 
-// SQLite numbers at most this many parameters in a statement in any build (a
-// build may allow more). A statement with more literals keeps them written in.
+// The fewest parameters a statement may have in SQLite's builds (the Debian
+// one takes 250,000): a statement with more literals keeps them written in.
 constexpr size_t kMaxBound = 999;
 
 struct TextLiteral {
