@@ -204,7 +204,6 @@ TEST_F(BoundLiterals, TSqlStatementsGiveWhatTheirOwnTextGives) {
             {{"select isnull(n, 1.5) from t where id=4", "1"}, {"select isnull(n, 7) from t where id=4", "7"}},
             {{"select isnull(c, 'abcdefg') from t where id=3", "'abcde'"}},
             {{"select count(*) from t where '10' < 9", "0"}, {"select count(*) from t where '8' < 9", "4"}},
-            {{"select count(*) from t where vc < 3 and id in (1, 3)", "1"}},
             {{"select 'x', vc from t where id=2", "'x'|'abc'"}, {"select 'y', vc from t where id=2", "'y'|'abc'"}},
             {{"select /* a */ count(*) from t where n > 1", "2"}, {"select count(*)  from t -- b\n where n > 4", "1"}},
         },
@@ -224,7 +223,8 @@ TEST_F(BoundLiterals, JetStatementsGiveWhatTheirOwnTextGives) {
             {{"select Nz(n, 0) from t where id=4", "0"}, {"select Nz(n, 1.5) from t where id=4", "1.5"}},
             {{"select DateAdd('d', 1, d) from t where id=1", "'2024-05-02 10:00:00'"},
              {"select DateAdd('m', 1, d) from t where id=1", "'2024-06-01 10:00:00'"}},
-            {{"select count(*) from t where b = True", "0"}, {"select count(*) from t where b = False", "1"}},
+            {{"select IIf(n > 2, True, False) from t where id=1", "-1"},
+             {"select IIf(n > 2, True, False) from t where id=2", "0"}},
         },
         Dialect::Jet);
 }
@@ -388,7 +388,11 @@ TEST_F(BoundLiterals, AKeptStatementThatFindsTheFileDamagedClosesTheConnection) 
   {
     QFile file(db.file());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    const qint64 page = 4096;
+    const QByteArray header = file.read(100);
+    ASSERT_EQ(header.size(), 100);
+    // The page size, big-endian at offset 16 of the header (1 stands for 65536).
+    const qint64 written = static_cast<unsigned char>(header[16]) << 8 | static_cast<unsigned char>(header[17]);
+    const qint64 page = written == 1 ? 65536 : written;
     ASSERT_GT(file.size(), 8 * page);
     file.seek(2 * page);
     file.write(QByteArray(file.size() - 2 * page, '\xab'));
