@@ -7,6 +7,10 @@
 // Server's decimal division gives, reading each operand's precision and scale
 // from its shortest decimal form (an INTEGER counts as int, precision 10):
 // 1/3.0 = 0.333333, as in SQL Server.
+//
+// Access's operators differ: / always divides in floating point (5/2 = 2.5),
+// while \ and Mod first round both operands to whole numbers, a half to the
+// even one (7.5 \ 2 = 4, 5.5 Mod 2 = 0).
 
 #include "db/embedded/functions.h"
 #include "db/embedded/sqlitevalues.h"
@@ -150,6 +154,39 @@ void tSub(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Sub
 void tMul(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Multiply, v[0], v[1]); }
 void tDiv(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Divide, v[0], v[1]); }
 
+enum class JetOperator { Divide, IntegerDivide, Modulo };
+
+const char *const kJetDivisionByZero = "Division by zero";
+
+std::optional<int64_t> roundedToEvenWhole(const Number &n) {
+  if (n.integer) return n.i;
+  if (auto exact = decimalOf(n)) {
+    if (auto rounded = roundDecimal(*exact, 0, Rounding::HalfToEven)) {
+      Number whole = numberFromDecimal(*rounded, true);
+      if (whole.integer) return whole.i;
+    }
+  }
+  return std::nullopt;
+}
+
+void jetOperate(sqlite3_context *context, JetOperator op, sqlite3_value *a, sqlite3_value *b) {
+  if (isNull(a) || isNull(b)) return sqlite3_result_null(context);
+  auto na = numberOf(a), nb = numberOf(b);
+  if (!na || !nb) return failConversion(context, na ? b : a, na ? na : nb);
+  if (op == JetOperator::Divide) {
+    if (isZeroNumber(*nb)) return sqlite3_result_error(context, kJetDivisionByZero, -1);
+    return sqlite3_result_double(context, na->asDouble() / nb->asDouble());
+  }
+  auto x = roundedToEvenWhole(*na), y = roundedToEvenWhole(*nb);
+  if (!x || !y || (*x == INT64_MIN && *y == -1)) return sqlite3_result_error(context, "Overflow", -1);
+  if (*y == 0) return sqlite3_result_error(context, kJetDivisionByZero, -1);
+  resultNumber(context, Number{true, op == JetOperator::IntegerDivide ? *x / *y : *x % *y, 0});
+}
+
+void tJetDiv(sqlite3_context *c, int, sqlite3_value **v) { jetOperate(c, JetOperator::Divide, v[0], v[1]); }
+void tJetIntDiv(sqlite3_context *c, int, sqlite3_value **v) { jetOperate(c, JetOperator::IntegerDivide, v[0], v[1]); }
+void tJetMod(sqlite3_context *c, int, sqlite3_value **v) { jetOperate(c, JetOperator::Modulo, v[0], v[1]); }
+
 void tConcat(sqlite3_context *context, int, sqlite3_value **argv) {
   std::string joined = isNull(argv[0]) ? std::string() : textOf(argv[0]);
   if (!isNull(argv[1])) joined += textOf(argv[1]);
@@ -217,7 +254,8 @@ int registerArithmetic(sqlite3 *connection) {
   };
   static constexpr Entry entries[] = {
       {"t_add", 2, 2, tAdd},          {"t_sub", 2, 2, tSub},           {"t_mul", 2, 2, tMul},
-      {"t_div", 2, 2, tDiv},          {"t_concat", 2, 2, tConcat},     {"floor", 1, 1, floorFunction},
+      {"t_div", 2, 2, tDiv},          {"t_concat", 2, 2, tConcat},     {"t_jet_div", 2, 2, tJetDiv},
+      {"t_jet_intdiv", 2, 2, tJetIntDiv}, {"t_jet_mod", 2, 2, tJetMod},     {"floor", 1, 1, floorFunction},
       {"ceiling", 1, 1, ceilingFunction}, {"round", 2, 3, roundFunction}, {"t_round_even", 1, 1, roundHalfEvenFunction},
   };
   for (const Entry &e : entries) {

@@ -65,7 +65,7 @@ struct Unary {
   ExprPtr operand;
 };
 enum class BinOp {
-  Add, Sub, Mul, Div, Mod, Concat, BitAnd, BitOr, BitXor,
+  Add, Sub, Mul, Div, IntDiv, Mod, Concat, BitAnd, BitOr, BitXor,
   Eq, Ne, Lt, Le, Gt, Ge, And, Or
 };
 struct Binary {

@@ -179,7 +179,8 @@ DialectInfo buildJet() {
   d.booleanWords = true;
   addOperators(d);
   d.operators["&"] = {BinOp::Concat, P::JetConcat};
-  d.operators["mod"] = {BinOp::Mod, P::Multiplicative};
+  d.operators["mod"] = {BinOp::Mod, P::JetMod};
+  d.operators["\\"] = {BinOp::IntDiv, P::JetIntegerDivide};
   d.operators["xor"] = {BinOp::BitXor, P::Or};
   addCommonFunctions(d);
   addJetFunctions(d);

@@ -186,8 +186,9 @@ void mapFunctions(Statement &statement, const DialectInfo &dialect) {
   });
 }
 
-void arithmeticToCalls(Statement &statement) {
-  forEachExpr(statement, [](ExprPtr &e) {
+void arithmeticToCalls(Statement &statement, const DialectInfo &dialect) {
+  const bool jet = dialect.id == Dialect::Jet;
+  forEachExpr(statement, [jet](ExprPtr &e) {
     if (auto *u = std::get_if<Unary>(&e->node); u && u->op == Unary::Op::Plus) {
       ExprPtr operand = std::move(u->operand);
       e = std::move(operand);
@@ -200,7 +201,14 @@ void arithmeticToCalls(Statement &statement) {
       case BinOp::Add: name = "t_add"; break;
       case BinOp::Sub: name = "t_sub"; break;
       case BinOp::Mul: name = "t_mul"; break;
-      case BinOp::Div: name = "t_div"; break;
+      // Access divides in floating point, and its \\ and Mod work on whole
+      // numbers, where SQL Server keeps the operands' types.
+      case BinOp::Div: name = jet ? "t_jet_div" : "t_div"; break;
+      case BinOp::IntDiv: name = "t_jet_intdiv"; break;
+      case BinOp::Mod:
+        if (!jet) return;
+        name = "t_jet_mod";
+        break;
       case BinOp::Concat: name = "t_concat"; break;
       default: return;
     }

@@ -78,6 +78,7 @@ const char *binaryText(BinOp op) {
     case BinOp::Sub: return "-";
     case BinOp::Mul: return "*";
     case BinOp::Div: return "/";
+    case BinOp::IntDiv: return "\\";
     case BinOp::Mod: return "%";
     case BinOp::Concat: return "||";
     case BinOp::BitAnd: return "&";

@@ -366,4 +366,114 @@ TEST_F(SqlServerTypes, SmallerConversions) {
               Dialect::Jet);
 }
 
+TEST_F(SqlServerTypes, InWithASubqueryConvertsTextAsEqualsDoes) {
+  run("insert into r (id, s, n, d) values (1, '1.50', 10, 1.5)");
+  run("insert into r (id, s, n, d) values (2, '10', 2, 10)");
+  run("insert into r (id, s, n, d) values (3, 'abc', 3, 3)");
+  expectCases({
+      {"select case when 1.5 in (select s from r) then 1 else 0 end", "1"},
+      {"select case when 1.5 not in (select s from r where id < 3) then 1 else 0 end", "0"},
+      {"select case when 1.5 in (select s from r where id = 2 union select s from r where id = 1) then 1 else 0 end",
+       "1"},
+      {"select count(*) from r where n in (select s from r)", "1"},
+      {"select count(*) from r where d in (select s from r)", "2"},
+      {"select count(*) from r where s in (select d from r)", "2"},
+      {"select count(*) from r where s in (select n + 8 from r union all select 99.5)", "1"},
+      {"select count(*) from r x where exists (select 1 from r y where y.n in (select s from r z where z.id = x.id))",
+       "1"},
+      // the same rule as a list
+      {"select count(*) from r where s in (1.5, 10)", "2"},
+      {"select case when 1.5 in (s, 'x') then 1 else 0 end from r where id = 1", "1"},
+      // text against text stays text
+      {"select count(*) from r where s in (select '1.5')", "0"},
+  });
+}
+
+TEST_F(SqlServerTypes, WholeResultsBesideDecimalsAreDecimals) {
+  run("insert into r (id, n, d) values (1, 10, 2.5)");
+  expectCases({
+      {"select case when n > 5 then 1 else 2.5 end / 2 from r", "0.5"},
+      {"select case n when 10 then 3 else 2.5 end / 2 from r", "1.5"},
+      {"select case when n > 5 then 1 else d end / 4 from r", "0.25"},
+      {"select case when n > 5 then n else d end / 4 from r", "2.5"},
+      {"select iif(n > 5, 3, 2.5) / 2 from r", "1.5"},
+      {"select coalesce(null, 3, 2.5) / 2", "1.5"},
+      {"select case when n > 5 then 7 else 2.5e0 end / 2 from r", "3.5"},
+      // whole numbers alone stay whole
+      {"select case when n > 5 then 1 else 2 end / 2 from r", "0"},
+      {"select case when n > 5 then 1 end / 2 from r", "0"},
+  });
+  const QVariant value =
+      db.connection().select(QStringLiteral("select case when n > 5 then 1 else 2.5 end from r")).field(0, 0).value();
+  EXPECT_EQ(value.typeId(), QMetaType::Double);
+  EXPECT_EQ(value.toDouble(), 1.0);
+}
+
+TEST_F(SqlServerTypes, TheConnectedDatabaseMayBeNamed) {
+  run("insert into hotel.dbo.r (id, je) values (1, 1.23456)");
+  run("insert into [HOTEL]..r (id, je) values (2, 2)");
+  run("update hotel.dbo.r set n = 5 where hotel.dbo.r.id = 1");
+  expectCases({
+      {"select je from hotel.dbo.r where id = 1", "1.2346"},  // the column's type is still known
+      {"select count(*) from hotel..r", "2"},
+      {"select count(*) from [hotel].[dbo].[r]", "2"},
+      {"select hotel.dbo.r.n from hotel.dbo.r where id = 1", "5"},
+      {"select count(*) from hotel.dbo.r x join dbo.r y on x.id = y.id", "2"},
+      {"select count(*) from r where exists (select 1 from hotel..r z where z.id = r.id and z.n = 5)", "1"},
+  });
+  run("delete from hotel.dbo.r where id = 2");
+  expectCases({{"select count(*) from r", "1"}});
+  for (const char *sql : {"select count(*) from other.dbo.r", "select count(*) from other..r",
+                          "insert into other.dbo.r (id) values (3)", "select * into other.dbo.x from r"}) {
+    try {
+      run(sql);
+      ADD_FAILURE() << sql << ": ran";
+    } catch (const db::Error &e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("'other'"))) << sql << ": " << e.message().toStdString();
+    }
+  }
+}
+
+TEST_F(SqlServerTypes, AccessDividesInFloatingPointAndRoundsForBackslashAndMod) {
+  auto jet = db.connect(Dialect::Jet);
+  jet->execute(QStringLiteral("create table jr (id counter primary key, je currency, c currency, n long)"));
+  jet->execute(QStringLiteral("insert into jr (je, c, n) values (10, 4, 3)"));
+  expectCases(
+      {
+          {"select 5/2", "2.5"},
+          {"select -7/2", "-3.5"},
+          {"select 6/3", "2"},
+          {"select 1/3", "0.3333333333333333"},
+          {"select '5'/2", "2.5"},
+          // both operands rounded to whole numbers first, a half to the even one
+          {"select 7\\2", "3"},
+          {"select -7\\2", "-3"},
+          {"select 7.5\\2", "4"},
+          {"select 6.5\\2", "3"},
+          {"select 7 mod 3", "1"},
+          {"select -7 mod 3", "-1"},
+          {"select 7 mod -3", "1"},
+          {"select 5.5 mod 2", "0"},
+          {"select 6.5 mod 4", "2"},
+          // * and / bind before \, \ before Mod, Mod before + and -
+          {"select 7\\2*3", "1"},
+          {"select 7 \\ 2 mod 2", "1"},
+          {"select 7 mod 4 * 2", "7"},
+          {"select 2 + 7 mod 4", "5"},
+          // Currency divided gives a Double, not four decimals
+          {"select je / n from jr", "3.3333333333333335"},
+          {"select je / c from jr", "2.5"},
+          {"select je \\ n from jr", "3"},
+          {"select je mod n from jr", "1"},
+          {"select null / 2", nullptr},
+          {"select 5 mod null", nullptr},
+      },
+      Dialect::Jet);
+  for (const char *sql : {"select 5/0", "select 5\\0", "select 5 mod 0", "select 5 \\ 0.4"}) {
+    EXPECT_THROW(text(sql, Dialect::Jet), db::Error) << sql;
+  }
+  // SQL Server keeps whole numbers whole
+  expectCases({{"select 5/2", "2"}, {"select -7 % 3", "-1"}});
+}
+
 }  // namespace
