@@ -5,8 +5,10 @@
 // Anything else is carried out on exact decimals (see exactdecimal.h) and comes
 // back as the nearest double; a quotient of decimals is cut to the scale SQL
 // Server's decimal division gives, reading each operand's precision and scale
-// from its shortest decimal form (an INTEGER counts as int, precision 10):
-// 1/3.0 = 0.333333, as in SQL Server.
+// from its shortest decimal form (an INTEGER counts as int, precision 10, but
+// a whole number written in the statement as a divisor has as many digits of
+// precision as it has digits, as SQL Server types such a constant):
+// 1/3.0 = 0.333333 and 1.0/3 = 0.333333, as in SQL Server.
 //
 // Access's operators differ: / always divides in floating point (5/2 = 2.5),
 // while \ and Mod first round both operands to whole numbers, a half to the
@@ -26,13 +28,14 @@ enum class Operator { Add, Subtract, Multiply, Divide };
 const char *const kDivideByZero = "Divide by zero error encountered.";
 
 // SQL Server's scale of e1 / e2 for decimals of precision p and scale s.
-int quotientScale(const Number &a, const Decimal &da, const Number &b, const Decimal &db) {
+int quotientScale(const Number &a, const Decimal &da, const Number &b, const Decimal &db, bool divisorWritten) {
   auto precisionOfOperand = [](const Number &n, const Decimal &d) {
     if (n.integer) return (n.i >= INT32_MIN && n.i <= INT32_MAX) ? 10 : 19;
     return precisionOf(d);
   };
   int p1 = precisionOfOperand(a, da), s1 = a.integer ? 0 : da.scale;
-  int p2 = precisionOfOperand(b, db), s2 = b.integer ? 0 : db.scale;
+  int p2 = divisorWritten && b.integer ? precisionOf(db) : precisionOfOperand(b, db);
+  int s2 = b.integer ? 0 : db.scale;
   int scale = std::max(6, s1 + p2 + 1);
   int precision = p1 - s1 + s2 + scale;
   if (precision > 38) scale = std::min(scale, std::max(38 - (precision - scale), 6));
@@ -56,12 +59,12 @@ std::optional<Number> wholeArithmetic(Operator op, int64_t x, int64_t y) {
 }
 
 std::optional<Decimal> decimalArithmetic(Operator op, const Number &a, const Decimal &da, const Number &b,
-                                         const Decimal &db) {
+                                         const Decimal &db, bool divisorWritten) {
   switch (op) {
     case Operator::Add: return add(da, db);
     case Operator::Subtract: return subtract(da, db);
     case Operator::Multiply: return multiply(da, db);
-    case Operator::Divide: return divide(da, db, quotientScale(a, da, b, db));
+    case Operator::Divide: return divide(da, db, quotientScale(a, da, b, db, divisorWritten));
   }
   return std::nullopt;
 }
@@ -78,7 +81,8 @@ double doubleArithmetic(Operator op, double x, double y) {
 
 bool isZeroNumber(const Number &n) { return n.integer ? n.i == 0 : n.d == 0; }
 
-void numberArithmetic(sqlite3_context *context, Operator op, const Number &a, const Number &b) {
+void numberArithmetic(sqlite3_context *context, Operator op, const Number &a, const Number &b,
+                      bool divisorWritten) {
   if (op == Operator::Divide && isZeroNumber(b)) {
     sqlite3_result_error(context, kDivideByZero, -1);
     return;
@@ -91,7 +95,7 @@ void numberArithmetic(sqlite3_context *context, Operator op, const Number &a, co
   }
   auto da = decimalOf(a), db = decimalOf(b);
   if (da && db) {
-    if (auto exact = decimalArithmetic(op, a, *da, b, *db)) {
+    if (auto exact = decimalArithmetic(op, a, *da, b, *db, divisorWritten)) {
       resultNumber(context, numberFromDecimal(*exact, a.integer && b.integer && op != Operator::Divide));
       return;
     }
@@ -108,7 +112,7 @@ void failConversion(sqlite3_context *context, sqlite3_value *text, const std::op
   conversionError(context, utf8Of(text), other && !other->integer ? "numeric" : "int");
 }
 
-void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_value *b) {
+void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_value *b, bool divisorWritten = false) {
   if (isNull(a) || isNull(b)) {
     sqlite3_result_null(context);
     return;
@@ -121,7 +125,7 @@ void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_va
   }
   auto na = numberOf(a), nb = numberOf(b);
   if (na && nb) {
-    numberArithmetic(context, op, *na, *nb);
+    numberArithmetic(context, op, *na, *nb, divisorWritten);
     return;
   }
   bool addsOrSubtracts = op == Operator::Add || op == Operator::Subtract;
@@ -152,7 +156,10 @@ void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_va
 void tAdd(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Add, v[0], v[1]); }
 void tSub(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Subtract, v[0], v[1]); }
 void tMul(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Multiply, v[0], v[1]); }
-void tDiv(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Divide, v[0], v[1]); }
+// t_div(x, y, 1): y is a whole number written in the statement.
+void tDiv(sqlite3_context *c, int argc, sqlite3_value **v) {
+  operate(c, Operator::Divide, v[0], v[1], argc == 3 && sqlite3_value_int(v[2]) == 1);
+}
 
 enum class JetOperator { Divide, IntegerDivide, Modulo };
 
@@ -254,7 +261,7 @@ int registerArithmetic(sqlite3 *connection) {
   };
   static constexpr Entry entries[] = {
       {"t_add", 2, 2, tAdd},          {"t_sub", 2, 2, tSub},           {"t_mul", 2, 2, tMul},
-      {"t_div", 2, 2, tDiv},          {"t_concat", 2, 2, tConcat},     {"t_jet_div", 2, 2, tJetDiv},
+      {"t_div", 2, 3, tDiv},          {"t_concat", 2, 2, tConcat},     {"t_jet_div", 2, 2, tJetDiv},
       {"t_jet_intdiv", 2, 2, tJetIntDiv}, {"t_jet_mod", 2, 2, tJetMod},     {"floor", 1, 1, floorFunction},
       {"ceiling", 1, 1, ceilingFunction}, {"round", 2, 3, roundFunction}, {"t_round_even", 1, 1, roundHalfEvenFunction},
   };

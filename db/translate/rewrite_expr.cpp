@@ -4,6 +4,7 @@
 #include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 #include "db/translate/walk.h"
+#include "db/translate/writer.h"
 
 namespace db::translate {
 
@@ -186,6 +187,16 @@ void mapFunctions(Statement &statement, const DialectInfo &dialect) {
   });
 }
 
+namespace {
+
+bool isWrittenWholeNumber(const Expr &e) {
+  if (const auto *u = std::get_if<Unary>(&e.node); u && u->op == Unary::Op::Neg) return isWrittenWholeNumber(*u->operand);
+  const auto *l = std::get_if<Literal>(&e.node);
+  return l && l->kind == Literal::Kind::Number && numberForm(l->text) == NumberForm::Integer;
+}
+
+}  // namespace
+
 void arithmeticToCalls(Statement &statement, const DialectInfo &dialect) {
   const bool jet = dialect.id == Dialect::Jet;
   forEachExpr(statement, [jet](ExprPtr &e) {
@@ -201,7 +212,7 @@ void arithmeticToCalls(Statement &statement, const DialectInfo &dialect) {
       case BinOp::Add: name = "t_add"; break;
       case BinOp::Sub: name = "t_sub"; break;
       case BinOp::Mul: name = "t_mul"; break;
-      // Access divides in floating point, and its \\ and Mod work on whole
+      // Access divides in floating point, and its \ and Mod work on whole
       // numbers, where SQL Server keeps the operands' types.
       case BinOp::Div: name = jet ? "t_jet_div" : "t_div"; break;
       case BinOp::IntDiv: name = "t_jet_intdiv"; break;
@@ -212,9 +223,13 @@ void arithmeticToCalls(Statement &statement, const DialectInfo &dialect) {
       case BinOp::Concat: name = "t_concat"; break;
       default: return;
     }
+    // SQL Server gives a whole number written as a divisor only the digits it
+    // has, which sets the scale of a decimal quotient (1.0/3 is 0.333333).
+    const bool writtenDivisor = !jet && b->op == BinOp::Div && isWrittenWholeNumber(*b->right);
     std::vector<ExprPtr> args;
     args.push_back(std::move(b->left));
     args.push_back(std::move(b->right));
+    if (writtenDivisor) args.push_back(make(Literal{Literal::Kind::Number, "1"}, e->pos));
     e = call(name, std::move(args), e->pos);
   });
 }

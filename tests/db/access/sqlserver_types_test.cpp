@@ -434,6 +434,22 @@ TEST_F(SqlServerTypes, TheConnectedDatabaseMayBeNamed) {
   }
 }
 
+TEST_F(SqlServerTypes, AWrittenWholeDivisorHasOnlyItsOwnDigits) {
+  run("insert into r (n, d) values (3, 1)");
+  expectCases({
+      // numeric(2,1) / numeric(1,0): scale max(6, 1 + 1 + 1)
+      {"select 1.0/3", "0.333333"},
+      {"select 1.0/-3", "-0.333333"},
+      {"select 2.0/3", "0.666666"},
+      // numeric(4,1) / numeric(5,0): scale 7
+      {"select 100.5/12345", "0.0081409"},
+      {"select d/3 from r", "0.333333"},
+      // an int column keeps the ten digits of its type: scale 12
+      {"select 1.1/n from r", "0.366666666666"},
+      {"select 7/2", "3"},
+  });
+}
+
 TEST_F(SqlServerTypes, AccessDividesInFloatingPointAndRoundsForBackslashAndMod) {
   auto jet = db.connect(Dialect::Jet);
   jet->execute(QStringLiteral("create table jr (id counter primary key, je currency, c currency, n long)"));
