@@ -34,10 +34,12 @@ SqlType typeOfName(const std::string &lowerName, const std::vector<std::string> 
   if (n == "varchar" || n == "nvarchar" || n == "char" || n == "nchar" || n == "character") {
     t.kind = Kind::Text;
     t.fixed = n == "char" || n == "nchar" || n == "character";
+    t.national = n == "nchar" || n == "nvarchar";
     t.length = args.empty() ? (t.fixed ? 1 : 0) : length();
     if (t.length > 0) t.name = n + "(" + std::to_string(t.length) + ")";
   } else if (n == "text" || n == "ntext" || n == "memo" || n == "longtext" || n == "string" || n == "sysname") {
     t.kind = Kind::Text;
+    t.national = n == "ntext" || n == "sysname";
   } else if (n == "datetime" || n == "smalldatetime" || n == "date" || n == "time" || n == "datetime2") {
     t.kind = Kind::DateTime;
     t.name = n == "smalldatetime" ? n : "datetime";
@@ -270,7 +272,11 @@ class Typer {
               switch (l.kind) {
                 case Literal::Kind::Number:
                   return kindOnly(l.text.find_first_of(".eE") == std::string::npos ? Kind::Integer : Kind::Decimal);
-                case Literal::Kind::String: return kindOnly(Kind::Text);
+                case Literal::Kind::String: {
+                  SqlType t = kindOnly(Kind::Text);
+                  t.national = l.national;
+                  return t;
+                }
                 case Literal::Kind::Date: return kindOnly(Kind::DateTime);
                 case Literal::Kind::Null: return SqlType{};
               }
@@ -446,6 +452,11 @@ class Typer {
       for (auto &when : kase->whens) results.push_back(&when.second);
       results.push_back(&kase->otherwise);
       widenWholeResults(typeOf(*e, scope), results, scope);
+    } else if (auto *like = std::get_if<Like>(&e->node)) {
+      // SQL Server matches Unicode texts without dropping the value's trailing
+      // blanks, and any Unicode argument makes the match a Unicode one.
+      like->unicode = tsql_ && (typeOf(like->operand, scope).national || typeOf(like->pattern, scope).national ||
+                                typeOf(like->escape, scope).national);
     } else if (auto *c = std::get_if<Call>(&e->node)) {
       rewriteCall(e, *c, scope);
     }

@@ -231,8 +231,31 @@ TEST_F(SqlServerTypes, LikeMatchesAsSqlServer) {
   run("insert into r (s) values ('a%')");
   run("insert into r (s) values ('B%')");
   expectCases({{"select count(*) from r where s like '%b'", "1"},
-               // a pattern from a column changes from row to row
-               {"select count(*) from r x, r y where y.s like x.s", "3"}});
+               // a pattern from a column changes from row to row ('ab   ' matches
+               // itself, 'a%' two values, 'B%' one)
+               {"select count(*) from r x, r y where y.s like x.s", "4"}});
+}
+
+TEST_F(SqlServerTypes, LikeDropsTrailingBlanksOfTheValueOnlyForNonUnicodeText) {
+  run("insert into r (id, s, nm) values (1, 'ab ', N'ab ')");
+  run("insert into r (id, s, nm) values (2, 'ab', N'ab')");
+  run("insert into r (id, s, nm) values (3, 'ab  ', N'ab  ')");
+  expectCases({
+      // varchar: the value's blanks may be left out, the pattern's all count
+      {"select count(*) from r where s like 'ab'", "3"},
+      {"select count(*) from r where s like 'ab '", "2"},
+      {"select count(*) from r where s like 'ab  '", "1"},
+      {"select count(*) from r where s like 'ab   '", "0"},
+      // nvarchar: every blank counts
+      {"select count(*) from r where nm like 'ab'", "1"},
+      {"select count(*) from r where nm like 'ab '", "1"},
+      {"select count(*) from r where nm not like 'ab'", "2"},
+      {"select count(*) from r where nm like 'ab%'", "3"},
+      {"select count(*) from r where nm like 'a!_b ' escape '!'", "0"},
+      // a Unicode pattern makes the match a Unicode one
+      {"select count(*) from r where s like N'ab'", "1"},
+      {"select count(*) from r where rtrim(nm) like 'ab'", "3"},
+  });
 }
 
 TEST_F(SqlServerTypes, CharColumnsAreBlankPaddedToTheirLength) {
