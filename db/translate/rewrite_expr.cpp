@@ -65,6 +65,23 @@ ExprPtr typeText(const ExprPtr &arg, const DialectInfo &dialect) {
   return text(name, arg->pos);
 }
 
+// datename(part, d) is the number datepart gives, as text, except for the
+// names of months and weekdays, which come in the server's language: the
+// engine has no such setting, so it refuses them rather than guess.
+void nameOfDatePart(ExprPtr &e, Call &c) {
+  const std::string &part = std::get<Literal>(c.args[0]->node).text;
+  if (part == "month" || part == "weekday") {
+    fail("datename(" + part + ", ..) gives a name in the server's language, which the embedded engine does not know;"
+         " use datepart",
+         e->pos);
+  }
+  const Pos pos = e->pos;
+  std::vector<ExprPtr> args;
+  args.push_back(text("varchar(30)", pos));
+  args.push_back(call("datepart", std::move(c.args), pos));
+  e = call("convert", std::move(args), pos);
+}
+
 void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
   const FunctionRule *rule = dialect.function(c.name);
   if (!rule) fail("unknown function '" + c.name + "'", e->pos);
@@ -85,6 +102,7 @@ void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
     case FunctionKind::DatePartArg:
       args[0] = datePart(args[0], c.name);
       c.name = rule->target;
+      if (c.name == "datename") nameOfDatePart(e, c);
       return;
     case FunctionKind::FixedPart:
       args.insert(args.begin(), text(rule->extra, pos));

@@ -53,13 +53,13 @@ SqlType typeOfName(const std::string &lowerName, const std::vector<std::string> 
     t.name = "bit";
   } else if (n == "money" || n == "smallmoney" || n == "currency") {
     t.kind = Kind::Money;
-    t.name = "money";
+    t.name = n == "smallmoney" ? n : "money";
   } else if (n == "decimal" || n == "numeric" || n == "dec") {
     t.kind = Kind::Decimal;
     t.name = written;
   } else if (n == "float" || n == "real" || n == "double" || n == "single") {
     t.kind = Kind::Float;
-    t.name = "float";
+    t.name = n == "real" || n == "single" ? "real" : "float";
   }
   return t;
 }
@@ -357,7 +357,8 @@ class Typer {
     if (n == "t_decimal") return kindOnly(Kind::Decimal);
     if (n == "getdate" || n == "dateadd" || n == "t_today") return kindOnly(Kind::DateTime);
     if (n == "count" || n == "datediff" || n == "datepart" || n == "year" || n == "month" || n == "day" ||
-        n == "len" || n == "length" || n == "charindex" || n == "last_insert_rowid" || n == "isdate") {
+        n == "len" || n == "length" || n == "charindex" || n == "last_insert_rowid" || n == "isdate" ||
+        n == "t_datalength") {
       return kindOnly(Kind::Integer);
     }
     if (n == "left" || n == "right" || n == "substring" || n == "upper" || n == "lower" || n == "ltrim" ||
@@ -568,6 +569,11 @@ class Typer {
       for (ExprPtr &a : c.args) results.push_back(&a);
       return widenWholeResults(typeOf(*e, scope), results, scope);
     }
+    if (c.name == "datalength" && c.args.size() == 1) {
+      c.name = "t_datalength";
+      c.args.push_back(textLiteral(storageOf(typeOf(c.args[0], scope)), e->pos));
+      return;
+    }
     if (c.name == "ifnull" && c.args.size() == 2 && !isNullLiteral(c.args[1])) {
       SqlType t = typeOf(c.args[0], scope);
       if (!t.name.empty()) wrapInConversion(c.args[1], "convert", t.name);
@@ -589,6 +595,23 @@ class Typer {
       return;
     }
     if (c.name == "t_avg" && typeOf(*e, scope).kind == Kind::Money) wrapInConversion(e, "convert", "money");
+  }
+
+  // How datalength counts a value of the type (see t_datalength).
+  static std::string storageOf(const SqlType &t) {
+    if (t.kind == Kind::Text) return t.national ? "nvarchar" : "varchar";
+    if (t.kind == Kind::Bit) return "1";
+    if (t.kind == Kind::DateTime) return t.name == "smalldatetime" ? "4" : "8";
+    if (t.kind == Kind::Integer) {
+      return t.name == "bigint" ? "8" : t.name == "smallint" ? "2" : t.name == "tinyint" ? "1" : "4";
+    }
+    if (t.kind == Kind::Money) return t.name == "smallmoney" ? "4" : "8";
+    if (t.kind == Kind::Float && !t.name.empty()) return t.name == "real" ? "4" : "8";
+    if (t.kind == Kind::Decimal && t.name.find('(') != std::string::npos) {
+      const int precision = std::atoi(t.name.c_str() + t.name.find('(') + 1);
+      return precision <= 9 ? "5" : precision <= 19 ? "9" : precision <= 28 ? "13" : "17";
+    }
+    return "value";
   }
 
   // ---- queries ----

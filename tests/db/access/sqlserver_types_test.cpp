@@ -473,6 +473,52 @@ TEST_F(SqlServerTypes, AWrittenWholeDivisorHasOnlyItsOwnDigits) {
   });
 }
 
+TEST_F(SqlServerTypes, DatalengthCountsTheBytesOfTheStoredValue) {
+  run("create table w (id int, s varchar(10), nm nvarchar(10), c char(5), n int, k smallint, b bit, dt datetime, "
+      "sd smalldatetime, je money, d decimal(18,2), d5 decimal(5,1), f float)");
+  run("insert into w values (1, 'ab ', N'中文a', 'ab', 1, 1, 1, '2024-05-02', '2024-05-02', 1, 1, 1, 1)");
+  run("insert into w (id, s) values (2, '中文')");
+  expectCases({
+      {"select datalength(s) from w where id = 1", "3"},  // trailing blanks count
+      {"select datalength(s) from w where id = 2", "4"},  // GBK: two bytes a Chinese character
+      {"select datalength(nm) from w where id = 1", "6"},
+      {"select datalength(c) from w where id = 1", "5"},
+      {"select datalength(n) from w where id = 1", "4"},
+      {"select datalength(k) from w where id = 1", "2"},
+      {"select datalength(b) from w where id = 1", "1"},
+      {"select datalength(dt) from w where id = 1", "8"},
+      {"select datalength(sd) from w where id = 1", "4"},
+      {"select datalength(je) from w where id = 1", "8"},
+      {"select datalength(d) from w where id = 1", "9"},
+      {"select datalength(d5) from w where id = 1", "5"},
+      {"select datalength(f) from w where id = 1", "8"},
+      {"select datalength(nm) from w where id = 2", nullptr},
+      {"select datalength('abc')", "3"},
+      {"select datalength(N'abc')", "6"},
+      {"select datalength('')", "0"},
+      {"select datalength(s + 'x') from w where id = 1", "4"},
+  });
+}
+
+TEST_F(SqlServerTypes, DatenameGivesThePartsThatNeedNoLanguage) {
+  expectCases({
+      {"select datename(year, '2024-05-02 10:07:09.997')", "2024"},
+      {"select datename(dd, '2024-05-02 10:07:09.997')", "2"},
+      {"select datename(dy, '2024-05-02')", "123"},
+      {"select datename(minute, '2024-05-02 10:07:09.997') + '|'", "7|"},
+      {"select datename(ms, '2024-05-02 10:07:09.997')", "997"},
+      {"select datename(year, null)", nullptr},
+  });
+  for (const char *sql : {"select datename(month, getdate())", "select datename(dw, getdate())"}) {
+    try {
+      text(sql);
+      ADD_FAILURE() << sql << ": ran";
+    } catch (const db::Error &e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("language"))) << e.message().toStdString();
+    }
+  }
+}
+
 TEST_F(SqlServerTypes, AccessDividesInFloatingPointAndRoundsForBackslashAndMod) {
   auto jet = db.connect(Dialect::Jet);
   jet->execute(QStringLiteral("create table jr (id counter primary key, je currency, c currency, n long)"));
