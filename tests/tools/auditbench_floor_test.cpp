@@ -30,7 +30,7 @@ TEST(AuditBenchFloor, ATinyHotelsAuditedDayGivesTheEnginesAnswersAndReportRows) 
   const QString err = QString::fromUtf8(bench.readAllStandardError());
   EXPECT_EQ(bench.exitCode(), 0) << err.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("hand-written SQLite floor"))) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("the same answers to"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("the same results of all"))) << out.toStdString();
 }
 
 TEST(AuditBenchFloor, AStatementsLiteralsComeOutInOrder) {

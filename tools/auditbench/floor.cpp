@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "db/embedded/datetimetext.h"
@@ -171,7 +172,9 @@ int readRows(const SqliteFile &file, sqlite3_stmt *statement, std::vector<FloorV
 
 }  // namespace
 
-HandWrittenFloor::HandWrittenFloor(const QString &file) : file_(file, SqliteFile::Runtime::Plain) {}
+HandWrittenFloor::HandWrittenFloor(const QString &file) : file_(file, SqliteFile::Runtime::Plain) {
+  file_.exec(kFloorPragmas);
+}
 
 HandWrittenFloor::~HandWrittenFloor() {
   for (auto &[form, statement] : prepared_) sqlite3_finalize(statement);
@@ -204,7 +207,6 @@ std::vector<HandWrittenFloor::Binding> HandWrittenFloor::bindingsOf(sqlite3_stmt
 }
 
 void HandWrittenFloor::prepare(const std::vector<RecordedStatement> &statements) {
-  file_.exec(kFloorPragmas);
   steps_.clear();
   for (const RecordedStatement &recorded : statements) {
     StatementForm form = formOf(recorded.sql);
@@ -222,7 +224,6 @@ void HandWrittenFloor::prepare(const std::vector<RecordedStatement> &statements)
 }
 
 void HandWrittenFloor::check(const Step &step, const std::vector<FloorValue> &rows, int columns) {
-  ++queriesCompared_;
   const db::ResultSet &engine = step.engine->rows;
   QString difference;
   if (step.form->onlyWhetherFound) {
@@ -240,7 +241,6 @@ void HandWrittenFloor::check(const Step &step, const std::vector<FloorValue> &ro
 
 double HandWrittenFloor::run() {
   byForm_.clear();
-  queriesCompared_ = 0;
   std::vector<FloorValue> rows;
   QElapsedTimer timer;
   timer.start();
@@ -253,7 +253,12 @@ double HandWrittenFloor::run() {
     const qint64 nanoseconds = timer.nsecsElapsed();
     total += nanoseconds;
     byForm_[step.formText] += nanoseconds;
-    if (step.engine->isQuery) check(step, rows, columns);
+    if (step.engine->isQuery) {
+      check(step, rows, columns);
+    } else if (sqlite3_changes(file_.handle()) != step.engine->changed) {
+      refuse(differenceIn(QStringLiteral("count of rows changed"), step.engine->sql, QString::fromUtf8(step.form->sql),
+                          QStringLiteral("%1 rows, the engine's %2").arg(sqlite3_changes(file_.handle())).arg(step.engine->changed)));
+    }
   }
   timer.restart();
   file_.exec("commit");

@@ -8,7 +8,8 @@
 // off the clock, and the work the audit's own code does between statements
 // is not counted at all: a floor no real program could go below.
 //
-// Every query's rows are checked against the rows the engine returned for it,
+// Every query's rows are checked against the rows the engine returned for it
+// (every other statement's count of rows changed against the engine's),
 // and afterwards the report rows of the day against the engine's; a
 // difference stops the floor with the statement and the first row that
 // differs.
@@ -37,12 +38,11 @@ class HandWrittenFloor {
   // Throws std::runtime_error naming a form without a hand-written statement,
   // or a literal that is not what the statement takes it for.
   void prepare(const std::vector<RecordedStatement> &statements);
-  // Seconds the day took; throws std::runtime_error on a query whose rows
-  // differ from the engine's.
+  // Seconds the day took; throws std::runtime_error on a query whose rows,
+  // or another statement whose count of rows changed, differ from the engine's.
   double run();
   // Floor nanoseconds per form, for the forms run.
   const std::map<QString, qint64> &nanosecondsByForm() const { return byForm_; }
-  long long queriesCompared() const { return queriesCompared_; }
   // Compares the report tables from `day` on with the engine's; the number of
   // rows compared, or std::runtime_error on the first difference.
   long long compareReportRows(db::Connection &engine, const QDate &day) const;
@@ -61,13 +61,12 @@ class HandWrittenFloor {
   };
   std::vector<Binding> bindingsOf(sqlite3_stmt *statement, const RecordedStatement &recorded,
                                   const StatementForm &form) const;
-  void check(const Step &step, const std::vector<FloorValue> &rows, int columns);
+  static void check(const Step &step, const std::vector<FloorValue> &rows, int columns);
 
   SqliteFile file_;
   std::map<const FloorForm *, sqlite3_stmt *> prepared_;
   std::vector<Step> steps_;
   std::map<QString, qint64> byForm_;
-  long long queriesCompared_ = 0;
 };
 
 }  // namespace auditbench

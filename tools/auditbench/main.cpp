@@ -162,8 +162,8 @@ int main(int argc, char *argv[]) {
     const long long reportRows = handWritten.compareReportRows(engine.engine(), last);
     for (const auto &[form, nanoseconds] : handWritten.nanosecondsByForm()) forms[form].floorNanoseconds = nanoseconds;
     std::printf("engine %.3f s, hand-written SQLite floor %.3f s, ratio %.2f "
-                "(the same answers to %lld queries, the same %lld report rows)\n",
-                seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, handWritten.queriesCompared(), reportRows);
+                "(the same results of all %zu statements, the same %lld report rows)\n",
+                seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows);
     printForms(forms, elapsed, true, top);
   } catch (const db::Error &e) {
     std::fprintf(stderr, "auditbench: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.sql()));

@@ -18,7 +18,7 @@ int RecordingConnection::execute(const QString &sql, const db::Params &params) {
   const int changed = engine_->execute(sql, params);
   QElapsedTimer timer;
   timer.start();
-  recorded_.push_back({sql, params, lastNanoseconds_, false, {}});
+  recorded_.push_back({sql, params, lastNanoseconds_, false, {}, changed});
   copyingNanoseconds_ += timer.nsecsElapsed();
   return changed;
 }
@@ -27,7 +27,7 @@ db::ResultSet RecordingConnection::select(const QString &sql, const db::Params &
   db::ResultSet rows = engine_->select(sql, params);
   QElapsedTimer timer;
   timer.start();
-  recorded_.push_back({sql, params, lastNanoseconds_, true, rows});
+  recorded_.push_back({sql, params, lastNanoseconds_, true, rows, 0});
   copyingNanoseconds_ += timer.nsecsElapsed();
   return rows;
 }

@@ -19,7 +19,8 @@ struct RecordedStatement {
   db::Params params;
   qint64 nanoseconds = 0;  // as the engine measured it
   bool isQuery = false;
-  db::ResultSet rows;
+  db::ResultSet rows;  // a query's
+  int changed = 0;     // a statement's rows changed
 };
 
 class RecordingConnection final : public db::Connection {
