@@ -5,26 +5,10 @@
 
 #include <cmath>
 
+#include "auditcore/grid/gridformat.h"
 #include "db/embedded/datetimetext.h"
 
 namespace auditbench {
-namespace {
-
-bool isNumber(const QVariant &value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 FloorValue readFloorValue(sqlite3_stmt *statement, int column) {
   FloorValue value;
@@ -42,7 +26,7 @@ FloorValue readFloorValue(sqlite3_stmt *statement, int column) {
 
 bool sameValue(const QVariant &engine, const FloorValue &floor) {
   if (engine.isNull() || floor.type == SQLITE_NULL) return engine.isNull() && floor.type == SQLITE_NULL;
-  if (isNumber(engine)) {
+  if (auditcore::IsNumericValue(engine)) {
     if (floor.type != SQLITE_INTEGER && floor.type != SQLITE_FLOAT) return false;
     const double number = floor.type == SQLITE_INTEGER ? static_cast<double>(floor.integer) : floor.real;
     return std::abs(engine.toDouble() - number) < 0.00005;
