@@ -1,6 +1,7 @@
 #include "tools/auditbench/floor.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <algorithm>
 #include <stdexcept>
@@ -208,10 +209,14 @@ std::vector<HandWrittenFloor::Binding> HandWrittenFloor::bindingsOf(sqlite3_stmt
 
 void HandWrittenFloor::prepare(const std::vector<RecordedStatement> &statements) {
   steps_.clear();
+  QStringList unknown;
   for (const RecordedStatement &recorded : statements) {
     StatementForm form = formOf(recorded.sql);
     const FloorForm *floorForm = floorFormOf(form.form);
-    if (!floorForm) refuse(QStringLiteral("no hand-written statement for the form: %1").arg(form.form));
+    if (!floorForm) {
+      if (!unknown.contains(form.form)) unknown << form.form;
+      continue;
+    }
     sqlite3_stmt *&statement = prepared_[floorForm];
     if (!statement) statement = file_.prepare(floorForm->sql);
     try {
@@ -221,6 +226,7 @@ void HandWrittenFloor::prepare(const std::vector<RecordedStatement> &statements)
                  .arg(QString::fromStdString(e.what()), recorded.sql, QString::fromUtf8(floorForm->sql)));
     }
   }
+  if (!unknown.isEmpty()) refuse(QStringLiteral("no hand-written statement for the form: ") + unknown.join(QStringLiteral("\n  and: ")));
 }
 
 void HandWrittenFloor::check(const Step &step, const std::vector<FloorValue> &rows, int columns) {

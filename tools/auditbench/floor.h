@@ -35,8 +35,8 @@ class HandWrittenFloor {
   HandWrittenFloor(const HandWrittenFloor &) = delete;
   HandWrittenFloor &operator=(const HandWrittenFloor &) = delete;
 
-  // Throws std::runtime_error naming a form without a hand-written statement,
-  // or a literal that is not what the statement takes it for.
+  // Throws std::runtime_error naming the forms without a hand-written
+  // statement, or a literal that is not what the statement takes it for.
   void prepare(const std::vector<RecordedStatement> &statements);
   // Seconds the day took; throws std::runtime_error on a query whose rows,
   // or another statement whose count of rows changed, differ from the engine's.

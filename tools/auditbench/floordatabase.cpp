@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tools/auditbench/benchhotel.h"
 #include "tools/auditbench/sqlitefile.h"
 
 namespace auditbench {
@@ -12,8 +13,8 @@ const char *const kFloorPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=N
 
 namespace {
 
-const char *const kTables[] = {"zwb",        "rzmx",        "rzxx",  "syb",  "syslog", "房间信息", "Rep_KF_YY", "Rep_KF_FK",
-                               "Rep_KF_YYSR", "Rep_KF_FWFX", "spfl", "fylx", "kflb",   "fjfa",     "系统设置"};
+const char *const kTables[] = {"zwb",       "rzmx",      "rzxx",        "syb",         "syslog", "hfjl", "房间信息", "Rep_KF_YY",
+                               "Rep_KF_FK", "Rep_KF_YYSR", "Rep_KF_FWFX", "spfl", "fylx",   "kflb", "fjfa",     "系统设置"};
 
 // Bills are read by bill, room and time; the report history by flag, the
 // grouping column and day, with the summed columns in the index so that a
@@ -30,6 +31,7 @@ const char *const kIndexes[] = {
     "create index syb_time on syb(zfsj)",
     "create index syb_kind on syb(zwlx, zfsj)",
     "create index syslog_time on syslog(sj)",
+    "create index hfjl_stay on hfjl(dh, fh)",
     "create index yy_day on Rep_KF_YY(idate, dh)",
     "create index yy_period on Rep_KF_YY(iFlag, idate, dh, fh, fz, isGZ)",
     "create index yy_period_by_rate on Rep_KF_YY(iFlag, jffs, idate, dh, fz, isGZ)",
@@ -74,7 +76,7 @@ void makeFloorDatabase(const QString &keptFile, const QString &floorFile) {
   // The engine's runtime only reads the kept file's schema; nothing of it
   // reaches the copy, which is opened without it for the timed work.
   const SqliteFile floor(floorFile, SqliteFile::Runtime::Engine, true);
-  floor.exec(kFloorPragmas);
+  floor.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
   Statement attach(floor.prepare("attach database ?1 as kept"));
   const QByteArray kept = keptFile.toUtf8();
   sqlite3_bind_text(attach.handle, 1, kept.constData(), -1, SQLITE_TRANSIENT);
@@ -91,6 +93,8 @@ void makeFloorDatabase(const QString &keptFile, const QString &floorFile) {
       "where cz is not null)");
   for (const char *index : kIndexes) floor.exec(index);
   floor.exec("commit; detach database kept; analyze;");
+  floor.exec(kFloorPragmas);
+  if (!flushToDisk(floorFile)) throw std::runtime_error("cannot write " + floorFile.toStdString() + " to disk");
 }
 
 }  // namespace auditbench
