@@ -54,6 +54,12 @@ void createLookupIndexes() {
                     QStringLiteral("xmlb, iFlag, idate, je"));
   createLookupIndex(QStringLiteral("IX_Rep_KF_YY_period"), QStringLiteral("Rep_KF_YY"),
                     QStringLiteral("iFlag, idate, dh, jffs, lx, fh, fz, isGZ"));
+  // A row of the room analysis reads its own check-in mode, guest kind or
+  // rooms: led by that column, the index hands over just those rows, day by day.
+  for (const char *column : {"jffs", "lx", "fh"}) {
+    createLookupIndex(QStringLiteral("IX_Rep_KF_YY_") + QLatin1String(column), QStringLiteral("Rep_KF_YY"),
+                      QStringLiteral("iFlag, %1, idate, dh, fz, isGZ").arg(QLatin1String(column)));
+  }
   createLookupIndex(QStringLiteral("IX_zwb_rzrq"), QStringLiteral("zwb"), QStringLiteral("rzrq"));
   createLookupIndex(QStringLiteral("IX_syb_zfsj"), QStringLiteral("syb"), QStringLiteral("zfsj"));
   createLookupIndex(QStringLiteral("IX_syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));
