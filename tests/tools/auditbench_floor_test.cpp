@@ -22,9 +22,9 @@ TEST(AuditBenchFloor, ATinyHotelsAuditedDayGivesTheEnginesAnswersAndReportRows) 
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   QProcess bench;
-  bench.start(QStringLiteral(AUDITBENCH_PROGRAM), {QStringLiteral("--folder"), folder.path(), QStringLiteral("--rooms"),
-                                                  QStringLiteral("12"), QStringLiteral("--history"), QStringLiteral("3"),
-                                                  QStringLiteral("--floor")});
+  bench.start(QStringLiteral(AUDITBENCH_PROGRAM),
+              {QStringLiteral("--folder"), folder.path(), QStringLiteral("--rooms"), QStringLiteral("12"),
+               QStringLiteral("--history"), QStringLiteral("3"), QStringLiteral("--floor")});
   ASSERT_TRUE(bench.waitForFinished(120000));
   const QString out = QString::fromUtf8(bench.readAllStandardOutput());
   const QString err = QString::fromUtf8(bench.readAllStandardError());
@@ -36,9 +36,10 @@ TEST(AuditBenchFloor, ATinyHotelsAuditedDayGivesTheEnginesAnswersAndReportRows) 
 TEST(AuditBenchFloor, AStatementsLiteralsComeOutInOrder) {
   const StatementForm f = formOf(QStringLiteral(
       "select  top 1 id from zwb\n where xmlx='房''租' and fk2=1 and sl>=0.5 and je=-93 and bz like '%Z00001 12%'"));
-  EXPECT_EQ(f.form, QStringLiteral("select top # id from zwb where xmlx=? and fk2=# and sl>=# and je=-# and bz like ?"));
-  const std::vector<std::pair<QString, bool>> expected = {
-      {"1", false}, {"房'租", true}, {"1", false}, {"0.5", false}, {"93", false}, {"%Z00001 12%", true}};
+  EXPECT_EQ(f.form,
+            QStringLiteral("select top # id from zwb where xmlx=? and fk2=# and sl>=# and je=-# and bz like ?"));
+  const std::vector<std::pair<QString, bool>> expected = {{"1", false},   {"房'租", true}, {"1", false},
+                                                          {"0.5", false}, {"93", false},   {"%Z00001 12%", true}};
   ASSERT_EQ(f.literals.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(f.literals[i].value, expected[i].first) << i;
@@ -68,9 +69,24 @@ TEST(AuditBenchFloor, ValuesMatchAsNumbersInstantsAndExactTexts) {
       {QVariant(), FloorValue{}, true},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(sameValue(c.engine, c.floor), c.same) << describe(c.engine).toStdString() << " / "
-                                                   << describe(c.floor).toStdString();
+    EXPECT_EQ(sameValue(c.engine, c.floor), c.same)
+        << describe(c.engine).toStdString() << " / " << describe(c.floor).toStdString();
   }
+}
+
+TEST(AuditBenchFloor, ReportRowsMatchWhateverIdsAndOrderEachSideGaveThem) {
+  const QVariant day(QDateTime(QDate(2024, 1, 30), QTime(0, 0)));
+  const db::ResultSet engine(
+      {{QStringLiteral("id")}, {QStringLiteral("idate")}, {QStringLiteral("xm")}, {QStringLiteral("je")}},
+      {{qint64{7}, day, QStringLiteral("餐费"), 10.5}, {qint64{8}, day, QStringLiteral("房费"), 288.0}});
+  const auto floorRows = [](double roomCharge) {
+    return std::vector<FloorValue>{
+        {SQLITE_INTEGER, 1, 0, {}}, floorText("2024-01-30 00:00:00"), floorText("房费"), floorReal(roomCharge),
+        {SQLITE_INTEGER, 2, 0, {}}, floorText("2024-01-30 00:00:00"), floorText("餐费"), floorReal(10.5)};
+  };
+  EXPECT_EQ(firstDifference(inValueOrder(engine), inValueOrder(floorRows(288), 4), 4, 1), QString());
+  const QString difference = firstDifference(inValueOrder(engine), inValueOrder(floorRows(288.01), 4), 4, 1);
+  EXPECT_TRUE(difference.contains(QStringLiteral("column je"))) << difference.toStdString();
 }
 
 // A plain file holding the one table the statements below read.
@@ -80,11 +96,16 @@ class FloorOnSettings : public ::testing::Test {
     ASSERT_TRUE(folder_.isValid());
     file_ = folder_.filePath(QStringLiteral("floor.db"));
     const SqliteFile file(file_, SqliteFile::Runtime::Plain, true);
-    file.exec("create table 系统设置 (项目 TEXT PRIMARY KEY, ZFCS TEXT); insert into 系统设置 values ('CurrYYR', '2024-01-30')");
+    file.exec(
+        "create table 系统设置 (项目 TEXT PRIMARY KEY, ZFCS TEXT); insert into 系统设置 values ('CurrYYR', "
+        "'2024-01-30')");
   }
 
   static RecordedStatement settingQuery(const QString &answer) {
-    return {QStringLiteral("SELECT * FROM 系统设置 WHERE 项目='CurrYYR'"), {}, 0, true,
+    return {QStringLiteral("SELECT * FROM 系统设置 WHERE 项目='CurrYYR'"),
+            {},
+            0,
+            true,
             db::ResultSet({{QStringLiteral("项目")}, {QStringLiteral("ZFCS")}},
                           {{QVariant(QStringLiteral("CurrYYR")), QVariant(answer)}})};
   }
@@ -104,7 +125,9 @@ class FloorOnSettings : public ::testing::Test {
   QString file_;
 };
 
-TEST_F(FloorOnSettings, TheEnginesAnswerPasses) { EXPECT_EQ(runFloor({settingQuery(QStringLiteral("2024-01-30"))}), QString()); }
+TEST_F(FloorOnSettings, TheEnginesAnswerPasses) {
+  EXPECT_EQ(runFloor({settingQuery(QStringLiteral("2024-01-30"))}), QString());
+}
 
 TEST_F(FloorOnSettings, ADifferentAnswerStopsTheFloorWithTheStatementAndTheRow) {
   const QString problem = runFloor({settingQuery(QStringLiteral("2024-01-31"))});

@@ -13,8 +13,9 @@ const char *const kFloorPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=N
 
 namespace {
 
-const char *const kTables[] = {"zwb",       "rzmx",      "rzxx",        "syb",         "syslog", "hfjl", "房间信息", "Rep_KF_YY",
-                               "Rep_KF_FK", "Rep_KF_YYSR", "Rep_KF_FWFX", "spfl", "fylx",   "kflb", "fjfa",     "系统设置"};
+const char *const kTables[] = {"zwb",      "rzmx",      "rzxx",      "syb",         "syslog",      "hfjl",
+                               "房间信息", "Rep_KF_YY", "Rep_KF_FK", "Rep_KF_YYSR", "Rep_KF_FWFX", "spfl",
+                               "fylx",     "kflb",      "fjfa",      "系统设置"};
 
 // Bills are read by bill, room and time; the report history by flag, the
 // grouping column and day, with the summed columns in the index so that a
@@ -62,7 +63,8 @@ std::string plainTable(const SqliteFile &file, const std::string &table) {
   while (sqlite3_step(columns.handle) == SQLITE_ROW) {
     if (!definition.empty()) definition += ", ";
     const std::string name = reinterpret_cast<const char *>(sqlite3_column_text(columns.handle, 0));
-    definition += quoted(name) + ' ' + plainType(reinterpret_cast<const char *>(sqlite3_column_text(columns.handle, 1)));
+    definition +=
+        quoted(name) + ' ' + plainType(reinterpret_cast<const char *>(sqlite3_column_text(columns.handle, 1)));
     if (sqlite3_column_int(columns.handle, 2) > 0) definition += " PRIMARY KEY";
   }
   if (definition.empty()) throw std::runtime_error("the kept hotel has no table " + table);

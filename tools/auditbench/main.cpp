@@ -41,7 +41,9 @@ struct FormFigures {
 
 constexpr const char *kUsage = "usage: auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor]\n";
 
-int usageError(const QString &problem) { return platform::cli::usageError("auditbench", problem.toStdString(), kUsage); }
+int usageError(const QString &problem) {
+  return platform::cli::usageError("auditbench", problem.toStdString(), kUsage);
+}
 
 // A whole number of at least `least`, or the reason it is not one.
 bool readNumber(const QString &option, const QString &value, int least, int &number, QString &problem) {
@@ -61,7 +63,8 @@ void printForms(const std::map<QString, FormFigures> &forms, qint64 engineNanose
   const auto excess = [withFloor](const FormFigures &f) {
     return f.engineNanoseconds - (withFloor ? f.floorNanoseconds : 0);
   };
-  std::sort(ranked.begin(), ranked.end(), [&](const auto &a, const auto &b) { return excess(a.second) > excess(b.second); });
+  std::sort(ranked.begin(), ranked.end(),
+            [&](const auto &a, const auto &b) { return excess(a.second) > excess(b.second); });
   if (top > 0 && withFloor) std::printf("  engine s  share   count   floor s  times  form\n");
   for (int i = 0; i < top && i < static_cast<int>(ranked.size()); ++i) {
     const auto &[form, f] = ranked[static_cast<size_t>(i)];
@@ -69,8 +72,9 @@ void printForms(const std::map<QString, FormFigures> &forms, qint64 engineNanose
                 100.0 * static_cast<double>(f.engineNanoseconds) / static_cast<double>(engineNanoseconds),
                 static_cast<long long>(f.count));
     if (withFloor) {
-      std::printf("  %7.3f %6.1f", seconds(f.floorNanoseconds),
-                  static_cast<double>(f.engineNanoseconds) / static_cast<double>(std::max<qint64>(f.floorNanoseconds, 1)));
+      std::printf(
+          "  %7.3f %6.1f", seconds(f.floorNanoseconds),
+          static_cast<double>(f.engineNanoseconds) / static_cast<double>(std::max<qint64>(f.floorNanoseconds, 1)));
     }
     std::printf("  %s\n", qPrintable(form));
   }
@@ -95,11 +99,16 @@ int main(int argc, char *argv[]) {
     if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(option));
     const QString &value = args[i + 1];
     bool ok = true;
-    if (option == QLatin1String("--folder")) folder = value;
-    else if (option == QLatin1String("--rooms")) ok = readNumber(option, value, 1, rooms, problem);
-    else if (option == QLatin1String("--history")) ok = readNumber(option, value, 2, history, problem);
-    else if (option == QLatin1String("--top")) ok = readNumber(option, value, 0, top, problem);
-    else return usageError(QStringLiteral("unknown option %1").arg(option));
+    if (option == QLatin1String("--folder"))
+      folder = value;
+    else if (option == QLatin1String("--rooms"))
+      ok = readNumber(option, value, 1, rooms, problem);
+    else if (option == QLatin1String("--history"))
+      ok = readNumber(option, value, 2, history, problem);
+    else if (option == QLatin1String("--top"))
+      ok = readNumber(option, value, 0, top, problem);
+    else
+      return usageError(QStringLiteral("unknown option %1").arg(option));
     if (!ok) return usageError(problem);
   }
   if (folder.isEmpty() || rooms == 0 || history == 0) {
@@ -134,7 +143,8 @@ int main(int argc, char *argv[]) {
     const QDate last = hotel.lastDay();
     QElapsedTimer timer;
     timer.start();
-    auditcore::RunNightAudit(last.toString(QStringLiteral("yyyy-MM-dd")), auditcore::NightAuditSteps::WithLastAuditTime);
+    auditcore::RunNightAudit(last.toString(QStringLiteral("yyyy-MM-dd")),
+                             auditcore::NightAuditSteps::WithLastAuditTime);
     const qint64 elapsed = timer.nsecsElapsed() - (engine.copyingNanoseconds() - copyingBefore);
 
     const std::vector<auditbench::RecordedStatement> day(engine.recorded().begin() + static_cast<ptrdiff_t>(before),
@@ -147,10 +157,11 @@ int main(int argc, char *argv[]) {
       figures.engineNanoseconds += statement.nanoseconds;
       statementNanoseconds += statement.nanoseconds;
     }
-    std::printf("%d rooms, %d days of history: night audit of %s, %zu statements of %zu forms "
-                "(%.1f%% of the time in statements)\n",
-                rooms, history, qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
-                100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
+    std::printf(
+        "%d rooms, %d days of history: night audit of %s, %zu statements of %zu forms "
+        "(%.1f%% of the time in statements)\n",
+        rooms, history, qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
+        100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
     if (!floor) {
       std::printf("engine %.3f s\n", seconds(elapsed));
       printForms(forms, elapsed, false, top);
@@ -161,9 +172,10 @@ int main(int argc, char *argv[]) {
     const double floorSeconds = handWritten.run();
     const long long reportRows = handWritten.compareReportRows(engine.engine(), last);
     for (const auto &[form, nanoseconds] : handWritten.nanosecondsByForm()) forms[form].floorNanoseconds = nanoseconds;
-    std::printf("engine %.3f s, hand-written SQLite floor %.3f s, ratio %.2f "
-                "(the same results of all %zu statements, the same %lld report rows)\n",
-                seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows);
+    std::printf(
+        "engine %.3f s, hand-written SQLite floor %.3f s, ratio %.2f "
+        "(the same results of all %zu statements, the same %lld report rows)\n",
+        seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows);
     printForms(forms, elapsed, true, top);
   } catch (const db::Error &e) {
     std::fprintf(stderr, "auditbench: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.sql()));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "db/core/resultset.h"
+
 namespace auditbench {
 
 struct FloorValue {
@@ -24,6 +26,17 @@ struct FloorValue {
 FloorValue readFloorValue(sqlite3_stmt *statement, int column);
 
 bool sameValue(const QVariant &engine, const FloorValue &floor);
+
+// The first difference between the engine's rows and the floor's (`columns`
+// values a row, one after another), from column `firstColumn` on: the row and
+// both its versions, or that the counts differ; empty when alike.
+QString firstDifference(const db::ResultSet &engine, const std::vector<FloorValue> &floor, int columns,
+                        int firstColumn);
+
+// The rows ordered by their values from the second column on, the first being
+// an id each side gives its own way; the same order for rows that match.
+db::ResultSet inValueOrder(const db::ResultSet &rows);
+std::vector<FloorValue> inValueOrder(const std::vector<FloorValue> &rows, int columns);
 
 // For messages.
 QString describe(const QVariant &engine);
