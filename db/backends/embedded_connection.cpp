@@ -198,9 +198,30 @@ void EmbeddedConnection::openConnection() {
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
+  analyseIfNeverAnalysed(handle);
   handle_ = handle;
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
+}
+
+// Without statistics the query planner guesses how well each index narrows a
+// read, and for a join over the front desk's history it can guess a pass over
+// every stay ever made. A database that was never analysed (a new one, or one
+// filled by a tool) gets a sampled analysis, which takes milliseconds. Only a
+// speed-up: when another connection is writing, the step is skipped rather
+// than waited for.
+void EmbeddedConnection::analyseIfNeverAnalysed(sqlite3 *handle) {
+  sqlite3_stmt *probe = nullptr;
+  bool analysed = true;
+  if (sqlite3_prepare_v2(handle, "select 1 from sqlite_master where name='sqlite_stat1'", -1, &probe, nullptr) ==
+      SQLITE_OK) {
+    analysed = sqlite3_step(probe) == SQLITE_ROW;
+  }
+  sqlite3_finalize(probe);
+  if (analysed) return;
+  sqlite3_busy_timeout(handle, 0);
+  sqlite3_exec(handle, "PRAGMA analysis_limit=400; ANALYZE;", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
 }
 
 void EmbeddedConnection::dropPrepared() {

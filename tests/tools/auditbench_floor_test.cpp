@@ -19,18 +19,23 @@ namespace auditbench {
 namespace {
 
 TEST(AuditBenchFloor, ATinyHotelsAuditedDayGivesTheEnginesAnswersAndReportRows) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QProcess bench;
-  bench.start(QStringLiteral(AUDITBENCH_PROGRAM),
-              {QStringLiteral("--folder"), folder.path(), QStringLiteral("--rooms"), QStringLiteral("12"),
-               QStringLiteral("--history"), QStringLiteral("3"), QStringLiteral("--floor")});
-  ASSERT_TRUE(bench.waitForFinished(120000));
-  const QString out = QString::fromUtf8(bench.readAllStandardOutput());
-  const QString err = QString::fromUtf8(bench.readAllStandardError());
-  EXPECT_EQ(bench.exitCode(), 0) << err.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("hand-written SQLite floor"))) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("the same results of all"))) << out.toStdString();
+  // Without report history the day is the hotel's first audit, which issues
+  // statements of its own.
+  for (const QStringList &history : {QStringList(), QStringList{QStringLiteral("--no-report-history")}}) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess bench;
+    bench.start(QStringLiteral(AUDITBENCH_PROGRAM),
+                QStringList{QStringLiteral("--folder"), folder.path(), QStringLiteral("--rooms"), QStringLiteral("12"),
+                            QStringLiteral("--history"), QStringLiteral("3"), QStringLiteral("--floor")} +
+                    history);
+    ASSERT_TRUE(bench.waitForFinished(120000));
+    const QString out = QString::fromUtf8(bench.readAllStandardOutput());
+    const QString err = QString::fromUtf8(bench.readAllStandardError());
+    EXPECT_EQ(bench.exitCode(), 0) << history.join(' ').toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("hand-written SQLite floor"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("the same results of all"))) << out.toStdString();
+  }
 }
 
 TEST(AuditBenchFloor, AStatementsLiteralsComeOutInOrder) {

@@ -66,7 +66,9 @@ void copyReportRows(db::Connection &connection, const QDate &first, const QDate 
 
 }  // namespace
 
-QString BenchHotel::keptName() const { return QStringLiteral("bench-%1-%2").arg(rooms).arg(days); }
+QString BenchHotel::keptName() const {
+  return QStringLiteral("bench-%1-%2").arg(rooms).arg(days) + (reportHistory ? QString() : QStringLiteral("-frontdesk"));
+}
 QString BenchHotel::runName() const { return keptName() + QStringLiteral("-run"); }
 QString BenchHotel::floorName() const { return keptName() + QStringLiteral("-floor"); }
 QString BenchHotel::fileOf(const QString &name) const { return auditbench::fileOf(folder, name); }
@@ -95,14 +97,16 @@ void prepareKept(const BenchHotel &hotel) {
     auditcore::SysInfo.UserName = QStringLiteral("bench");
     auditcore::UpgradeReportSchema();
     auditcore::LoadAuditTime();
-    const QDate model = hotel.lastDay().addDays(-1);
-    auditcore::RunNightAudit(dayText(model), auditcore::NightAuditSteps::WithLastAuditTime);
-    copyReportRows(*dm.adoConn, hotel.start, model);
+    if (hotel.reportHistory) {
+      const QDate model = hotel.lastDay().addDays(-1);
+      auditcore::RunNightAudit(dayText(model), auditcore::NightAuditSteps::WithLastAuditTime);
+      copyReportRows(*dm.adoConn, hotel.start, model);
+    }
     dm.adoConn->close();
   }
   // Renamed only when whole, so an interrupted preparation is redone.
   QFile::rename(fileOf(hotel.folder, partial), fileOf(hotel.folder, name));
-  std::printf("report history of %d days written; kept database ready in %.1f s\n", hotel.days - 1,
+  std::printf("report history of %d days written; kept database ready in %.1f s\n", hotel.reportHistory ? hotel.days - 1 : 0,
               static_cast<double>(timer.elapsed()) / 1000.0);
 }
 

@@ -13,6 +13,9 @@ struct BenchHotel {
   QString folder;
   int rooms = 0;
   int days = 0;  // business days of front-desk history
+  // Whether the report tables hold the earlier days as audited; without, the
+  // day meets the front-desk history alone (a kept database of its own).
+  bool reportHistory = true;
   QDate start = QDate(2024, 1, 1);
 
   QDate lastDay() const { return start.addDays(days - 1); }
@@ -25,8 +28,9 @@ struct BenchHotel {
 };
 
 // Makes the kept database unless it exists: generates the hotel, upgrades its
-// report schema, audits the day before the last one and gives every earlier day
-// report rows like that day's. Prints what it did. Throws db::Error.
+// report schema and, with report history, audits the day before the last one
+// and gives every earlier day report rows like that day's. Prints what it did.
+// Throws db::Error.
 void prepareKept(const BenchHotel &hotel);
 
 // Replaces the copy of that name with the kept database, on disk before it

@@ -116,6 +116,8 @@ const FloorForm kForms[] = {
      "insert into Rep_KF_YY(idate, dh, fh, name, ldate, lddate, jffs, fj, fz, xf, hj, tzfj, bz, xyhyname, lx, iFlag, isGZ) select @1, ?2, ?3, ?4, @5, @6, ?7, ?8, ?9, sum(je), sum(je), ?10, ?11, ?12, ?13, ?14, ?15 from syb where zwlx=?16 and zfsj between @17 and @18 group by zwlx"},
     {"SELECT * FROM 系统设置 WHERE 项目=?",
      "select * from 系统设置 where 项目=?1"},
+    {"insert into 系统设置 (项目, ZFCS) values(?, ?)",
+     "insert into 系统设置(项目, ZFCS) values(?1, ?2)"},
     {"update 系统设置 set ZFCS=? where 项目=?",
      "update 系统设置 set ZFCS=?1 where 项目=?2"},
     {"insert into syslog(czy, cz, sj ,bz) values(?,?,?,:bz)",

@@ -1,6 +1,6 @@
 // auditbench: the night audit of one business day of a generated hotel, timed.
 //
-//   auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor]
+//   auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor] [--no-report-history]
 //
 // Keeps (making it once) a hotel of N rooms with DAYS business days of
 // front-desk history whose report tables hold every earlier day as audited,
@@ -9,7 +9,8 @@
 // of the time. With --floor the same day's work, written by hand for plain
 // SQLite (floor.h), runs on a plain copy of the hotel, each of its answers and
 // report rows checked against the engine's, and the audit's time is printed
-// beside the floor's with their ratio, per form too.
+// beside the floor's with their ratio, per form too. With --no-report-history
+// the report tables start empty: the day meets the front-desk history alone.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -39,7 +40,8 @@ struct FormFigures {
   qint64 floorNanoseconds = 0;
 };
 
-constexpr const char *kUsage = "usage: auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor]\n";
+constexpr const char *kUsage =
+    "usage: auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor] [--no-report-history]\n";
 
 int usageError(const QString &problem) {
   return platform::cli::usageError("auditbench", problem.toStdString(), kUsage);
@@ -88,11 +90,12 @@ int main(int argc, char *argv[]) {
   const QStringList args = app.arguments();
   QString folder, problem;
   int rooms = 0, history = 0, top = 8;
-  bool floor = false;
+  bool floor = false, reportHistory = true;
   for (int i = 1; i < args.size(); i += 2) {
     const QString &option = args[i];
-    if (option == QLatin1String("--floor")) {
-      floor = true;
+    if (option == QLatin1String("--floor") || option == QLatin1String("--no-report-history")) {
+      if (option == QLatin1String("--floor")) floor = true;
+      else reportHistory = false;
       --i;
       continue;
     }
@@ -115,7 +118,8 @@ int main(int argc, char *argv[]) {
     return usageError(QStringLiteral("--folder, --rooms and --history are required"));
   }
 
-  const auditbench::BenchHotel hotel{folder, rooms, history};
+  auditbench::BenchHotel hotel{folder, rooms, history};
+  hotel.reportHistory = reportHistory;
   try {
     auditbench::prepareKept(hotel);
     if (!auditbench::freshCopy(hotel, hotel.runName(), problem)) {
@@ -158,9 +162,9 @@ int main(int argc, char *argv[]) {
       statementNanoseconds += statement.nanoseconds;
     }
     std::printf(
-        "%d rooms, %d days of history: night audit of %s, %zu statements of %zu forms "
+        "%d rooms, %d days of history%s: night audit of %s, %zu statements of %zu forms "
         "(%.1f%% of the time in statements)\n",
-        rooms, history, qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
+        rooms, history, reportHistory ? "" : " (no report history)", qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
         100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
     if (!floor) {
       std::printf("engine %.3f s\n", seconds(elapsed));
