@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cctype>
 #include <string>
 
 #include "tools/auditbench/benchhotel.h"

@@ -2,8 +2,6 @@
 
 #include <QHash>
 
-#include <iterator>
-
 namespace auditbench {
 namespace {
 
@@ -43,7 +41,7 @@ const FloorForm kForms[] = {
     {"select * from zwb where dh=? and fk2=# and rzrq between ? and ? and fksj between ? and ? and xmlx<>? and xmlx<>? and isnull(fkfs,?)=? order by id",
      "select * from zwb where dh=?1 and fk2=?2 and rzrq between @3 and @4 and fksj between @5 and @6 and xmlx<>?7 and xmlx<>?8 and ifnull(fkfs, ?9)=?10 order by id"},
     {"insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iflag) select ?,dh,zfh,rzrq, xmlx, xmlb, fkfs, je, # from zwb where dh=? and fk2=# and rzrq between ? and ? and fksj between ? and ? and xmlx<>? and xmlx<>?",
-     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, dh, zfh, rzrq, xmlx, xmlb, fkfs, je, ?2 from zwb where dh=?3 and fk2=?4 and rzrq between @5 and @6 and fksj between @7 and @8 and xmlx<>?9 and xmlx<>?10 order by id"},
+     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, dh, zfh, rzrq, xmlx, xmlb, fkfs, je, ?2 from zwb where dh=?3 and fk2=?4 and rzrq between @5 and @6 and fksj between @7 and @8 and xmlx<>?9 and xmlx<>?10"},
     {"select je,fh from Rep_KF_FK where iflag=# and zffs=? and idate =? and dh=? order by id",
      "select je, fh from Rep_KF_FK where iFlag=?1 and zffs=?2 and idate=@3 and dh=?4 order by id"},
     {"select id, zffs, je, zfsj, fh from Rep_KF_FK where iflag=# and xmlx=? and idate=? and dh=? union all select id, zffs, je, zfsj, zfh from syb where zfsj between ? and ? and dh=? and bz<>? and bz<>? union all select id,?,mlje,tfsj,zdfh from rzxx where zt=# and mlje<># and tfsj between ? and ? and dh=? order by je, zfsj, id",
@@ -63,7 +61,7 @@ const FloorForm kForms[] = {
     {"select sum(dj*sl) from zwb where xmlx<>? and xmlx<>? and xmlx<>? and dh=? and zfh=? and rzrq between ? and ?",
      "select sum(dj*sl) from zwb where xmlx<>?1 and xmlx<>?2 and xmlx<>?3 and dh=?4 and zfh=?5 and rzrq between @6 and @7"},
     {"insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iflag) select ?,dh,zfh,rzrq, xmlx, xmlb, ?, dj*sl-je, # from zwb where dh=? and fk2=# and rzrq between ? and ? and fksj between ? and ? and dj*sl<>je",
-     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, dh, zfh, rzrq, xmlx, xmlb, ?2, round(dj*sl-je, 4), ?3 from zwb where dh=?4 and fk2=?5 and rzrq between @6 and @7 and fksj between @8 and @9 and abs(dj*sl-je)>=0.0000005 order by id"},
+     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, dh, zfh, rzrq, xmlx, xmlb, ?2, round(dj*sl-je, 4), ?3 from zwb where dh=?4 and fk2=?5 and rzrq between @6 and @7 and fksj between @8 and @9 and abs(dj*sl-je)>=0.0000005"},
     {"select a.*, b.zdfh, b.name,b.fh as tzfh, b.lx, b.hykh, b.xydwname, b.lx from rzmx a, rzxx b where a.dh=b.dh and b.zt=# and ((a.zt=# and a.JZDate>=? and a.JZDate<=?) or a.dh=?) order by a.dh, a.fh",
      "select a.*, b.zdfh, b.name, b.fh as tzfh, b.lx, b.hykh, b.xydwname, b.lx from rzmx a join rzxx b on a.dh=b.dh where b.zt=?1 and ((a.zt=?2 and a.JZDate>=@3 and a.JZDate<=@4) or a.dh=?5) order by a.dh, a.fh"},
     {"select sum(je) from zwb where xmlx=? and dh=? and fh=?",
@@ -73,7 +71,7 @@ const FloorForm kForms[] = {
     {"insert into Rep_KF_YY(idate, dh, fh, name, ldate, lddate, jffs, fj, fz, xf, hj, tzfj, zt, xyhyname, lx, iflag, ts, bz, isGZ) values(?,?,?,?,?,?,?,#,#,#,#,?,?,?,?,#, ?,?, #)",
      "insert into Rep_KF_YY(idate, dh, fh, name, ldate, lddate, jffs, fj, fz, xf, hj, tzfj, zt, xyhyname, lx, iFlag, ts, bz, isGZ) values(@1, ?2, ?3, ?4, @5, @6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)"},
     {"insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iflag) select ?,dh,zfh,rzrq, xmlx, xmlb, fkfs, je, # from zwb where dh=? and fk2=# and xmlx<>? and xmlx<>?",
-     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, dh, zfh, rzrq, xmlx, xmlb, fkfs, je, ?2 from zwb where dh=?3 and fk2=?4 and xmlx<>?5 and xmlx<>?6 order by id"},
+     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, dh, zfh, rzrq, xmlx, xmlb, fkfs, je, ?2 from zwb where dh=?3 and fk2=?4 and xmlx<>?5 and xmlx<>?6"},
     {"select id, zffs, je, zfsj, zfh from syb where dh=? and bz<>? and bz<>? union all select id,?,mlje,tfsj,zdfh from rzxx where zt=# and mlje<># and dh=? order by je, zfsj, id",
      "select id, zffs, je, zfsj, zfh from syb where dh=?1 and bz<>?2 and bz<>?3 union all select id, ?4, mlje, tfsj, zdfh from rzxx where zt=?5 and mlje<>?6 and dh=?7 order by je, zfsj, id"},
     {"select * from zwb where dh=? and isnull(fk2, #)=# and xmlx<>? and xmlx<>? order by id",
@@ -111,7 +109,7 @@ const FloorForm kForms[] = {
     {"delete from Rep_KF_YY where fh=? and name=? and idate=?",
      "delete from Rep_KF_YY where fh=?1 and name=?2 and idate=@3"},
     {"insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iflag) select ?,?,bzsm,zfsj,?,?,zffs,je,# from syb where zwlx=? and zfsj between ? and ?",
-     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, ?2, bzsm, zfsj, ?3, ?4, zffs, je, ?5 from syb where zwlx=?6 and zfsj between @7 and @8 order by id"},
+     "insert into Rep_KF_FK(idate, dh, fh, zfsj, xmlx, xmlb, zffs, je, iFlag) select @1, ?2, bzsm, zfsj, ?3, ?4, zffs, je, ?5 from syb where zwlx=?6 and zfsj between @7 and @8"},
     {"insert into Rep_KF_YY(idate,dh,fh,name,ldate,lddate,jffs,fj,fz,xf,hj,tzfj,bz,xyhyname,lx,iFlag,isGZ) select ?,?,?,?,?,?,#,#,#,sum(je),sum(je),?,?,?,?,#,# from syb where zwlx=? and zfsj between ? and ? group by zwlx",
      "insert into Rep_KF_YY(idate, dh, fh, name, ldate, lddate, jffs, fj, fz, xf, hj, tzfj, bz, xyhyname, lx, iFlag, isGZ) select @1, ?2, ?3, ?4, @5, @6, ?7, ?8, ?9, sum(je), sum(je), ?10, ?11, ?12, ?13, ?14, ?15 from syb where zwlx=?16 and zfsj between @17 and @18 group by zwlx"},
     {"SELECT * FROM 系统设置 WHERE 项目=?",
