@@ -169,8 +169,17 @@ void HandWrittenFloor::check(const Step &step, const std::vector<FloorValue> &ro
 }
 
 double HandWrittenFloor::run() {
-  byForm_.clear();
   std::vector<FloorValue> rows;
+  // A rehearsal, rolled back, fills SQLite's page cache with what the day
+  // reads, so that the timed pass measures the statements and not the disk.
+  file_.exec("begin immediate");
+  for (const Step &step : steps_) {
+    for (const Binding &binding : step.bindings) bind(step.statement, binding.index, binding.value);
+    readRows(file_, step.statement, rows);
+  }
+  file_.exec("rollback");
+
+  byForm_.clear();
   QElapsedTimer timer;
   timer.start();
   file_.exec("begin immediate");

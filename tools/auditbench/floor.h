@@ -5,7 +5,8 @@
 // (floorforms.h) and run on the plain copy (floordatabase.h) in the engine's
 // order with the engine's values, every form prepared once, all in one
 // transaction. Everything but binding, stepping and reading the rows happens
-// off the clock, and the work the audit's own code does between statements
+// off the clock, the day is rehearsed once (rolled back) so that it meets a
+// warm page cache, and the work the audit's own code does between statements
 // is not counted at all: a floor no real program could go below.
 //
 // Every query's rows are checked against the rows the engine returned for it
