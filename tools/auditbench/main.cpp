@@ -82,6 +82,23 @@ void printForms(const std::map<QString, FormFigures> &forms, qint64 engineNanose
   }
 }
 
+// Audits `day` through the data module's connection, which `engine` is; the
+// statements it ran and, in `nanoseconds`, its time less the recording's.
+std::vector<auditbench::RecordedStatement> auditDay(const auditbench::RecordingConnection &engine, const QDate &day,
+                                                    qint64 &nanoseconds) {
+  auditcore::SysInfo.DbKind = 1;
+  auditcore::SysInfo.UserName = QStringLiteral("bench");
+  auditcore::UpgradeReportSchema();
+  auditcore::LoadAuditTime();
+  const size_t before = engine.recorded().size();
+  const qint64 copyingBefore = engine.copyingNanoseconds();
+  QElapsedTimer timer;
+  timer.start();
+  auditcore::RunNightAudit(day.toString(QStringLiteral("yyyy-MM-dd")), auditcore::NightAuditSteps::WithLastAuditTime);
+  nanoseconds = timer.nsecsElapsed() - (engine.copyingNanoseconds() - copyingBefore);
+  return {engine.recorded().begin() + static_cast<ptrdiff_t>(before), engine.recorded().end()};
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -137,22 +154,9 @@ int main(int argc, char *argv[]) {
     auditbench::RecordingConnection &engine = *recording;
     dm.setConnection(std::move(recording));
     dm.adoConn->open();
-    auditcore::SysInfo.DbKind = 1;
-    auditcore::SysInfo.UserName = QStringLiteral("bench");
-    auditcore::UpgradeReportSchema();
-    auditcore::LoadAuditTime();
-    const size_t before = engine.recorded().size();
-    const qint64 copyingBefore = engine.copyingNanoseconds();
-
     const QDate last = hotel.lastDay();
-    QElapsedTimer timer;
-    timer.start();
-    auditcore::RunNightAudit(last.toString(QStringLiteral("yyyy-MM-dd")),
-                             auditcore::NightAuditSteps::WithLastAuditTime);
-    const qint64 elapsed = timer.nsecsElapsed() - (engine.copyingNanoseconds() - copyingBefore);
-
-    const std::vector<auditbench::RecordedStatement> day(engine.recorded().begin() + static_cast<ptrdiff_t>(before),
-                                                         engine.recorded().end());
+    qint64 elapsed = 0;
+    const std::vector<auditbench::RecordedStatement> day = auditDay(engine, last, elapsed);
     std::map<QString, FormFigures> forms;
     qint64 statementNanoseconds = 0;
     for (const auto &statement : day) {
@@ -161,11 +165,11 @@ int main(int argc, char *argv[]) {
       figures.engineNanoseconds += statement.nanoseconds;
       statementNanoseconds += statement.nanoseconds;
     }
-    std::printf(
-        "%d rooms, %d days of history%s: night audit of %s, %zu statements of %zu forms "
-        "(%.1f%% of the time in statements)\n",
-        rooms, history, reportHistory ? "" : " (no report history)", qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
-        100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
+    std::printf("%d rooms, %d days of history%s: night audit of %s, %zu statements of %zu forms "
+                "(%.1f%% of the time in statements)\n",
+                rooms, history, reportHistory ? "" : " (no report history)",
+                qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
+                100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
     if (!floor) {
       std::printf("engine %.3f s\n", seconds(elapsed));
       printForms(forms, elapsed, false, top);
