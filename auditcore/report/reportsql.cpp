@@ -61,15 +61,23 @@ platform::Money firstMoney(const QString &sql) {
   return query.field(0).asMoney();
 }
 
+namespace {
+
+// Days and times as written, compared by the calendar: no time zone may move a
+// midnight that a daylight-saving change skips.
+QDateTime calendarTime(const QDate &date, const QTime &time = QTime(0, 0)) { return QDateTime(date, time, Qt::UTC); }
+
+}  // namespace
+
 Period Period::of(int kind, const QString &periodStart, const QString &dayText) {
   const QDate start = QDate::fromString(periodStart, QStringLiteral("yyyy-MM-dd"));
-  if (kind == 0) return Period{start.startOfDay(), start.startOfDay(), true};
+  if (kind == 0) return Period{calendarTime(start), calendarTime(start), true};
   const QDate first = kind == 1 ? QDate(start.year(), start.month(), 1) : QDate(start.year(), 1, 1);
   const QDate next = kind == 1 ? first.addMonths(1) : first.addYears(1);
   const QDate day = QDate::fromString(dayText, QStringLiteral("yyyy-MM-dd"));
   // The period ends at the day or before the next period, whichever is first.
-  if (day < next) return Period{first.startOfDay(), day.startOfDay(), true};
-  return Period{first.startOfDay(), next.startOfDay(), false};
+  if (day < next) return Period{calendarTime(first), calendarTime(day), true};
+  return Period{calendarTime(first), calendarTime(next), false};
 }
 
 namespace {
@@ -89,7 +97,7 @@ QString periodClause(int kind, const QString &periodStart, const QString &dayTex
 
 QString rowSpanClause(const QString &dayText, const QString &column) {
   const QDate day = QDate::fromString(dayText, QStringLiteral("yyyy-MM-dd"));
-  return QStringLiteral(" and ") + column + QStringLiteral(">=") + dayLiteral(QDate(day.year() - 1, 1, 1).startOfDay()) +
+  return QStringLiteral(" and ") + column + QStringLiteral(">=") + dayLiteral(calendarTime(QDate(day.year() - 1, 1, 1))) +
          QStringLiteral(" and ") + column + QStringLiteral("<=") + QuoteDateText(dayText);
 }
 
@@ -98,7 +106,8 @@ std::vector<DaySums> readDaySums(const QString &sql) {
   std::vector<DaySums> days;
   days.reserve(static_cast<size_t>(rows.recordCount()));
   for (int row = 0; row < rows.recordCount(); ++row) {
-    DaySums day{rows.result().field(row, 0).asDateTime(), {}};
+    const QDateTime written = rows.result().field(row, 0).asDateTime();
+    DaySums day{calendarTime(written.date(), written.time()), {}};
     for (int column = 1; column < rows.fieldCount(); ++column) day.sums.push_back(rows.result().field(row, column).asMoney());
     days.push_back(std::move(day));
   }

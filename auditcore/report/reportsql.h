@@ -49,7 +49,7 @@ platform::Money firstMoney(const QString &sql);
 
 // A period of the income report and the room analysis: kind 0 the day
 // periodStart, kind 1 its calendar month up to D, kind 2 its calendar year up
-// to D. Days are compared as instants, as the database compares idate.
+// to D. Days and times compare by the calendar, as the database compares idate.
 struct Period {
   QDateTime from;
   QDateTime to;

@@ -53,8 +53,10 @@ void copyReportRows(db::Connection &connection, const QDate &first, const QDate 
        "dateadd(day,-:k,idate),xm,fs,rzl,fz,fj,dyfs,dyrzl,dyfz,dyfj,syfs,syrzl,syfz,syfj,bnfs,bnrzl,bnfz,bnfj,sndyfs,"
        "sndyrzl,sndyfz,sndyfj,iFlag"},
   };
+  // Oldest day first, as a hotel writes its history: the indexes then grow at
+  // their ends and keep the layout a real database has.
   db::Transaction transaction(connection);
-  for (qint64 k = 1; model.addDays(-k) >= first; ++k) {
+  for (qint64 k = first.daysTo(model); k >= 1; --k) {
     for (const auto &t : tables) {
       connection.execute(QStringLiteral("insert into %1(%2) select %3 from %1 where idate='%4'")
                              .arg(QLatin1String(t.table), QLatin1String(t.columns), QLatin1String(t.dated), dayText(model)),

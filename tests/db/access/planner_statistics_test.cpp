@@ -1,5 +1,5 @@
-// A database the engine has never analysed gets sampled statistics when it is
-// opened, so that the planner does not guess its way into reading whole tables;
+// A database whose tables the engine has never analysed with their rows gets
+// sampled statistics when it is opened, so that the planner does not guess its way into reading whole tables;
 // a database another connection is writing is opened without waiting for that.
 
 #include <gtest/gtest.h>
@@ -40,17 +40,28 @@ qint64 statisticsRows(sqlite3 *raw) {
   return rows;
 }
 
-TEST(PlannerStatistics, ANeverAnalysedDatabaseIsAnalysedWhenOpened) {
-  TempDatabase folder;
-  sqlite3 *raw = writeRawDatabase(QDir(folder.folder()).filePath(QStringLiteral("raw.db")));
-  ASSERT_EQ(statisticsRows(raw), -1);
-  db::ConnectionSettings settings = folder.settings();
-  settings.database = QStringLiteral("raw");
-  auto connection = db::Connection::create(settings);
-  connection->open();
-  EXPECT_EQ(statisticsRows(raw), 1);
-  EXPECT_EQ(connection->select(QStringLiteral("select count(*) from stay where day='2024-01-02'")).field(0, 0).asInteger(), 6);
-  sqlite3_close(raw);
+// Never analysed, or analysed only while the table was empty (as a new
+// database is when the engine first opens it): either way the planner would
+// know nothing of the rows.
+TEST(PlannerStatistics, TablesWithoutStatisticsAreAnalysedWhenOpened) {
+  for (const char *before : {"select 1", "create table later(id integer primary key, k text); create index later_k "
+                                         "on later(k); analyze"}) {
+    TempDatabase folder;
+    const QString file = QDir(folder.folder()).filePath(QStringLiteral("raw.db"));
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, before, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    raw = writeRawDatabase(file);
+    ASSERT_LE(statisticsRows(raw), 0) << before;
+    db::ConnectionSettings settings = folder.settings();
+    settings.database = QStringLiteral("raw");
+    auto connection = db::Connection::create(settings);
+    connection->open();
+    EXPECT_EQ(statisticsRows(raw), 1) << before;
+    EXPECT_EQ(connection->select(QStringLiteral("select count(*) from stay where day='2024-01-02'")).field(0, 0).asInteger(), 6);
+    sqlite3_close(raw);
+  }
 }
 
 TEST(PlannerStatistics, OpeningDoesNotWaitForAnotherWriter) {
