@@ -69,6 +69,15 @@ QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind) {
   }
 }
 
+std::vector<Column> columnsOf(sqlite3_stmt *statement) {
+  std::vector<Column> columns;
+  for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+    columns.push_back({QString::fromUtf8(sqlite3_column_name(statement, c)),
+                       kindOfDeclaredType(sqlite3_column_decltype(statement, c))});
+  }
+  return columns;
+}
+
 int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
   if (value.isNull() || !value.isValid()) return sqlite3_bind_null(statement, index);
   switch (value.typeId()) {
@@ -100,14 +109,16 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value) {
   }
 }
 
-// A kept statement is reset for its next use; any other is finalized.
+// A kept statement is reset for its next use; any other is finalized. A
+// connection dropped on a lost file has finalized its kept statements itself.
 struct StatementGuard {
+  sqlite3 *const &connection;
   sqlite3_stmt *statement = nullptr;
   bool kept = false;
   ~StatementGuard() {
     if (!kept) {
       sqlite3_finalize(statement);
-    } else if (statement) {
+    } else if (statement && connection) {
       sqlite3_reset(statement);
       sqlite3_clear_bindings(statement);
     }
@@ -316,7 +327,7 @@ sqlite3_stmt *EmbeddedConnection::prepare(const std::string &sql, bool keep, con
 
 void EmbeddedConnection::runNative(const std::string &sql, const Params &params, const translate::FormTranslation &form,
                                    Outcome *outcome, bool wantRows, const QString &original) {
-  StatementGuard guard;
+  StatementGuard guard{handle_};
   guard.kept = form.reusable;
   guard.statement = prepare(sql, form.reusable, original);
   if (!guard.statement) return;
@@ -328,21 +339,19 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
     if (index > 0 && bindValue(guard.statement, index, value) != SQLITE_OK) fail(original);
   }
   const sqlite3_int64 changesBefore = sqlite3_total_changes64(handle_);
-  const int columnCount = wantRows ? sqlite3_column_count(guard.statement) : 0;
   std::vector<Column> columns;
-  for (int c = 0; c < columnCount; ++c) {
-    columns.push_back({QString::fromUtf8(sqlite3_column_name(guard.statement, c)),
-                       kindOfDeclaredType(sqlite3_column_decltype(guard.statement, c))});
-  }
   std::vector<std::vector<QVariant>> rows;
-  for (;;) {
+  for (bool first = true;; first = false) {
     const int rc = sqlite3_step(guard.statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(original);
+    // A kept statement is prepared anew inside its first step when the schema
+    // has changed since: only then do its columns say what "*" stands for now.
+    if (first && wantRows) columns = columnsOf(guard.statement);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) fail(original);
     if (!wantRows) continue;
     std::vector<QVariant> row;
-    row.reserve(static_cast<size_t>(columnCount));
-    for (int c = 0; c < columnCount; ++c) row.push_back(readValue(guard.statement, c, columns[static_cast<size_t>(c)].kind));
+    row.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) row.push_back(readValue(guard.statement, static_cast<int>(c), columns[c].kind));
     rows.push_back(std::move(row));
   }
   if (wantRows) outcome->rows = ResultSet(std::move(columns), std::move(rows));
@@ -431,8 +440,15 @@ void EmbeddedConnection::commit() {
 }
 
 void EmbeddedConnection::rollback() {
-  if (!handle_ || !inTransaction()) return;
-  if (sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("rollback"));
+  if (!handle_) return;
+  if (inTransaction() && sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    fail(QStringLiteral("rollback"));
+  }
+  // Tables made or changed in the transaction are gone (SQLite may have rolled
+  // it back itself on an error), and the schema's version number is back to
+  // one that another connection's next change will reach again: what was read
+  // of the schema cannot be told stale by it.
+  catalog_->forget();
 }
 
 }  // namespace db

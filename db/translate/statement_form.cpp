@@ -9,8 +9,15 @@
 namespace db::translate {
 namespace {
 
-// More forms than one audit day has; past this the cache starts afresh.
-constexpr size_t kMaxTemplates = 2000;
+// More forms, and more templates, than one audit day has; past this the cache
+// starts afresh. Forms translated every time count too: their keys may hold
+// values (a Jet date, a number written in another way), and a connection that
+// lives for months must not keep one for each.
+constexpr size_t kMaxKept = 2000;
+
+// The fewest parameters a statement may have in SQLite's builds (the Debian
+// one takes 250,000): a statement with more literals keeps them written in.
+constexpr size_t kMaxBound = 999;
 
 struct TextLiteral {
   TokenKind kind;
@@ -85,7 +92,7 @@ Written translateWithParameters(std::string_view sql, const DialectInfo &info, c
   rewriteAll(statement, info, context.catalog);
   if (context.nameComputedColumns) nameComputedColumns(statement, info);
   LiteralParameters parameters{std::vector<bool>(form.literals.size()), std::vector<std::string>(form.literals.size())};
-  if (!form.hasParameters) {
+  if (!form.hasParameters && form.literals.size() <= kMaxBound) {
     if (auto written = writeWithParameters(statement, info, parameters)) {
       // A literal the translation changed on its way through is not the
       // statement's own value: such a statement is not shared.
@@ -146,7 +153,7 @@ FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, cons
   }
 
   Written written = translateWithParameters(sql, info, context, text);
-  if (templates_ >= kMaxTemplates) clear();
+  if (templates_ >= kMaxKept || forms_.size() >= kMaxKept) clear();
   Form &form = forms_[key];
   if (!written.withParameters || (!form.templates.empty() && written.bound != form.bound)) {
     templates_ -= form.templates.size();

@@ -41,6 +41,8 @@ class FormCache {
   FormTranslation translate(std::string_view sql, Dialect dialect, const Context &context);
   // What the translations were made from has changed (the schema).
   void clear();
+  // Forms and templates held.
+  size_t size() const { return forms_.size() + templates_; }
 
  private:
   struct Template {

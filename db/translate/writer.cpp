@@ -260,8 +260,11 @@ std::string SqlWriter::literal(const Literal &l) const {
       parameters_->bound[static_cast<size_t>(l.source)] = true;
       parameters_->values[static_cast<size_t>(l.source)] = l.text;
       // The text bound is turned into a REAL by the same reading SQLite gives
-      // a decimal written in the statement, to the last bit.
-      return decimal ? "CAST(" + parameter + " AS REAL)" : parameter;
+      // a decimal written in the statement, to the last bit. The unary plus
+      // takes away the REAL affinity a CAST carries: a written number has
+      // none, and with one a text column it meets would be compared as a
+      // number instead of as a text.
+      return decimal ? "(+CAST(" + parameter + " AS REAL))" : parameter;
     }
   }
   switch (l.kind) {
@@ -282,11 +285,12 @@ std::string SqlWriter::asWritten(Write write) const {
   return out;
 }
 
-std::string SqlWriter::core(const SelectCore &c) const {
+std::string SqlWriter::core(const SelectCore &c, bool itemsAsWritten) const {
   std::string s = c.distinct ? "SELECT DISTINCT " : "SELECT ";
   s += joined(c.items, [&](const SelectItem &item) {
-    if (item.alias) return expr(*item.expr) + " AS " + name(*item.alias);
-    return asWritten([&] { return expr(*item.expr); });
+    if (item.alias && !itemsAsWritten) return expr(*item.expr) + " AS " + name(*item.alias);
+    std::string written = asWritten([&] { return expr(*item.expr); });
+    return item.alias ? written + " AS " + name(*item.alias) : written;
   });
   if (!c.from.empty()) s += " FROM " + joined(c.from, [&](const TableRefPtr &t) { return table(*t); });
   if (c.where) s += " WHERE " + expr(*c.where);
@@ -298,7 +302,10 @@ std::string SqlWriter::core(const SelectCore &c) const {
 }
 
 std::string SqlWriter::select(const Select &s) const {
-  std::string out = core(s.cores.front());
+  // The ORDER BY of a compound may name a result column by repeating its
+  // expression, which SQLite finds by comparing the two: with the item's
+  // literals bound and the key's written, they would no longer be the same.
+  std::string out = core(s.cores.front(), s.cores.size() > 1 && !s.orderBy.empty());
   for (size_t i = 1; i < s.cores.size(); ++i) {
     switch (s.ops[i - 1]) {
       case SetOp::Union: out += " UNION "; break;

@@ -52,7 +52,9 @@ class SqlWriter {
   std::string expr(const ast::Expr &e, int minPrecedence = 0) const;
   std::string expr(const ast::ExprPtr &e, int minPrecedence = 0) const { return expr(*e, minPrecedence); }
   std::string select(const ast::Select &s) const;
-  std::string core(const ast::SelectCore &c) const;
+  // `itemsAsWritten`: the result items keep their literals, as the keys of an
+  // ORDER BY do, so that the two can be matched.
+  std::string core(const ast::SelectCore &c, bool itemsAsWritten = false) const;
   std::string table(const ast::TableRef &t) const;
   std::string insert(const ast::Insert &s) const;
   std::string update(const ast::Update &s) const;
