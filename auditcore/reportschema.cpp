@@ -54,7 +54,20 @@ void createLookupIndexes() {
                     QStringLiteral("xmlb, iFlag, idate, je"));
   createLookupIndex(QStringLiteral("IX_Rep_KF_YY_period"), QStringLiteral("Rep_KF_YY"),
                     QStringLiteral("iFlag, idate, dh, jffs, lx, fh, fz, isGZ"));
+  // A row of the room analysis reads its own check-in mode, guest kind or
+  // rooms: led by that column, the index hands over just those rows, day by day.
+  for (const char *column : {"jffs", "lx", "fh"}) {
+    createLookupIndex(QStringLiteral("IX_Rep_KF_YY_") + QLatin1String(column), QStringLiteral("Rep_KF_YY"),
+                      QStringLiteral("iFlag, %1, idate, dh, fz, isGZ").arg(QLatin1String(column)));
+  }
+  // Each audit first deletes the day's rows of these two, as it rebuilds them.
+  createLookupIndex(QStringLiteral("IX_Rep_KF_YYSR_day"), QStringLiteral("Rep_KF_YYSR"), QStringLiteral("idate"));
+  createLookupIndex(QStringLiteral("IX_Rep_KF_FWFX_day"), QStringLiteral("Rep_KF_FWFX"), QStringLiteral("idate"));
   createLookupIndex(QStringLiteral("IX_zwb_rzrq"), QStringLiteral("zwb"), QStringLiteral("rzrq"));
+  // A bill's charges and payments of the business day: the house bill holds
+  // every day of the hotel's life, so its day is found by bill and time together.
+  createLookupIndex(QStringLiteral("IX_zwb_dh_rzrq"), QStringLiteral("zwb"), QStringLiteral("dh, rzrq"));
+  createLookupIndex(QStringLiteral("IX_syb_dh_zfsj"), QStringLiteral("syb"), QStringLiteral("dh, zfsj"));
   createLookupIndex(QStringLiteral("IX_syb_zfsj"), QStringLiteral("syb"), QStringLiteral("zfsj"));
   createLookupIndex(QStringLiteral("IX_syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));
   createLookupIndex(QStringLiteral("IX_rzmx_JZDate"), QStringLiteral("rzmx"), QStringLiteral("JZDate"));

@@ -31,26 +31,23 @@ void CreateYYSRReport(const QString &dateText) {
 }
 
 void WriteIncomeRow(const QString &dateText, const QString &item, int iFlag) {
-  const QString filter = QStringLiteral(" and xmlb=") + Q(item);
   const QString firstOfMonth = PeriodDateText(dateText, 3);
-  const struct {
-    QString start;
-    int kind;
-  } periods[] = {
-      {dateText, 0},                                    // jrje: the day
-      {PeriodDateText(dateText, 2), 0},                 // zrje: the day before
-      {PeriodDateText(dateText, 11), 0},                // qnjrje: the same day a year earlier
-      {firstOfMonth, 1},                                // dyje: month to date
-      {PeriodDateText(dateText, 4), 1},                 // syje: the previous month
-      {PeriodDateText(dateText, 9), 2},                 // dnje: year to date
-      {PeriodDateText(firstOfMonth, 11), 2},            // qndyje: the previous year
+  const reportsql::Period periods[] = {
+      reportsql::Period::of(0, dateText, dateText),                           // jrje: the day
+      reportsql::Period::of(0, PeriodDateText(dateText, 2), dateText),        // zrje: the day before
+      reportsql::Period::of(0, PeriodDateText(dateText, 11), dateText),       // qnjrje: the same day a year earlier
+      reportsql::Period::of(1, firstOfMonth, dateText),                       // dyje: month to date
+      reportsql::Period::of(1, PeriodDateText(dateText, 4), dateText),        // syje: the previous month
+      reportsql::Period::of(2, PeriodDateText(dateText, 9), dateText),        // dnje: year to date
+      reportsql::Period::of(2, PeriodDateText(firstOfMonth, 11), dateText),  // qndyje: the previous year
   };
+  const std::vector<reportsql::DaySums> days = reportsql::readDaySums(
+      QStringLiteral("select idate, sum(je) from rep_kf_fk where iFlag=") + QString::number(iFlag) +
+      QStringLiteral(" and xmlb=") + Q(item) + reportsql::rowSpanClause(dateText) + QStringLiteral(" group by idate"));
   QString sql = QStringLiteral("insert into Rep_KF_YYSR(idate, xm, jrje, zrje, qnjrje, dyje, syje, dnje, qndyje, iFlag) "
                                "values(") +
                 Q(dateText) + QLatin1Char(',') + Q(item) + QLatin1Char(',');
-  for (const auto &period : periods) {
-    sql += SumFkPeriod(period.start, dateText, filter, period.kind, iFlag).toString() + QLatin1Char(',');
-  }
+  for (const auto &period : periods) sql += reportsql::sumOver(days, period, 0).toString() + QLatin1Char(',');
   dm->ExecSql(sql + QString::number(iFlag) + QLatin1Char(')'));
 }
 

@@ -22,6 +22,8 @@
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 
+#include <string>
+
 namespace db {
 namespace {
 
@@ -200,18 +202,66 @@ void EmbeddedConnection::openConnection() {
   sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, handle, kBloomFilter);
   sqlite3_extended_result_codes(handle, 1);
   // A night audit reads the same report and front-desk pages many times over:
-  // 32 MiB of page cache instead of SQLite's 2 MiB keeps them in memory.
+  // 32 MiB of page cache instead of SQLite's 2 MiB keeps them in memory, and
+  // reading the file through a memory map spares copying each page it reads
+  // across a year of report history.
   if (embedded::registerRuntime(handle) != SQLITE_OK ||
       sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; "
-                   "select count(*) from sqlite_master;",
+                   "PRAGMA mmap_size=1073741824; select count(*) from sqlite_master;",
                    nullptr, nullptr, nullptr) != SQLITE_OK) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
+  analyseWhereStatisticsLack(handle);
   handle_ = handle;
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
+}
+
+namespace {
+
+// Whether some table with rows has an index the statistics do not describe:
+// the database was never analysed, or only while that table was empty.
+bool lacksStatistics(sqlite3 *handle) {
+  sqlite3_stmt *unanalysed = nullptr;
+  if (sqlite3_prepare_v2(handle,
+                         "select distinct tbl_name from sqlite_master where type='index' and name not in "
+                         "(select idx from sqlite_stat1 where idx is not null)",
+                         -1, &unanalysed, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(unanalysed);
+    return true;  // no statistics table at all
+  }
+  bool lacking = false;
+  while (!lacking && sqlite3_step(unanalysed) == SQLITE_ROW) {
+    std::string table(reinterpret_cast<const char *>(sqlite3_column_text(unanalysed, 0)));
+    std::string quoted = "\"";
+    for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    sqlite3_stmt *anyRow = nullptr;
+    const std::string sql = "select 1 from " + quoted + "\" limit 1";
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &anyRow, nullptr) == SQLITE_OK) {
+      lacking = sqlite3_step(anyRow) == SQLITE_ROW;
+    }
+    sqlite3_finalize(anyRow);
+  }
+  sqlite3_finalize(unanalysed);
+  return lacking;
+}
+
+}  // namespace
+
+// Without statistics the query planner guesses how well each index narrows a
+// read, and for a join over the front desk's history it can guess a pass over
+// every stay ever made. A database whose tables were never analysed with their
+// rows (a new one, or one filled by a tool) gets a sampled analysis, which
+// takes milliseconds; statistics that age are refreshed on closing. Only a
+// speed-up: when another connection is writing, the step is skipped rather
+// than waited for.
+void EmbeddedConnection::analyseWhereStatisticsLack(sqlite3 *handle) {
+  if (!lacksStatistics(handle)) return;
+  sqlite3_busy_timeout(handle, 0);
+  sqlite3_exec(handle, "PRAGMA analysis_limit=400; ANALYZE;", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
 }
 
 void EmbeddedConnection::dropPrepared() {

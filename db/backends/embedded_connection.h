@@ -49,6 +49,7 @@ class EmbeddedConnection final : public Connection {
                  bool wantRows, const QString &original);
   sqlite3_stmt *prepare(const std::string &sql, bool keep, const QString &original);
   void dropPrepared();
+  void analyseWhereStatisticsLack(sqlite3 *handle);
   // Closes without a further statement, as when the file has gone or failed.
   void drop();
 

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace db::embedded {
 namespace {
@@ -24,6 +26,10 @@ constexpr std::array<unsigned char, 128> kAsciiFold = [] {
 std::string_view withoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+bool sameBytes(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // Decodes one UTF-8 character at text[i] and advances i. A byte that starts no
@@ -148,10 +154,49 @@ UCollator *pinyinCollator() {
   return holder.collator;
 }
 
+// The collator's order of two texts whose first difference it must decide.
+int collatorOrder(std::string_view a, std::string_view b, int folded) {
+  if (UCollator *collator = pinyinCollator()) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                    static_cast<int32_t>(b.size()), &status);
+    if (U_SUCCESS(status) && order != UCOL_EQUAL) return order == UCOL_LESS ? -1 : 1;
+  }
+  return folded;
+}
+
+// Grouping, sorting or filtering by a Chinese text (a guest kind, a room kind)
+// asks the collator about the same few pairs for every row, and the collator
+// costs far more than a look-up. Each thread keeps its latest answers in a small
+// table indexed by a hash of the pair; an entry's strings keep their capacity, so
+// a warm table allocates nothing.
+class CollatorMemo {
+ public:
+  int order(std::string_view a, std::string_view b, int folded) {
+    const size_t hash = std::hash<std::string_view>{}(a) * 31 + std::hash<std::string_view>{}(b);
+    Entry &entry = entries_[hash % entries_.size()];
+    if (entry.filled && entry.a == a && entry.b == b) return entry.order;
+    entry.a.assign(a);
+    entry.b.assign(b);
+    entry.order = collatorOrder(a, b, folded);
+    entry.filled = true;
+    return entry.order;
+  }
+
+ private:
+  struct Entry {
+    std::string a, b;
+    int order = 0;
+    bool filled = false;
+  };
+  std::array<Entry, 256> entries_;
+};
+
 // Equal when equal without case and trailing blanks; otherwise in pinyin order,
 // texts the collator cannot tell apart in code-point order of their folded forms,
 // so that the order is total and agrees with the equality.
 int compareText(std::string_view a, std::string_view b) {
+  if (sameBytes(a, b)) return 0;
   a = withoutTrailingBlanks(a);
   b = withoutTrailingBlanks(b);
   const FoldedDifference difference = firstDifference(a, b);
@@ -163,13 +208,8 @@ int compareText(std::string_view a, std::string_view b) {
   // Room and bill numbers end here, without the collator's cost.
   const bool aPlain = isAsciiAlphanumeric(difference.a), bPlain = isAsciiAlphanumeric(difference.b);
   if ((aPlain && bPlain) || (aPlain && difference.b == 0) || (bPlain && difference.a == 0)) return folded;
-  if (UCollator *collator = pinyinCollator()) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult order = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                                    static_cast<int32_t>(b.size()), &status);
-    if (U_SUCCESS(status) && order != UCOL_EQUAL) return order == UCOL_LESS ? -1 : 1;
-  }
-  return folded;
+  thread_local CollatorMemo memo;
+  return memo.order(a, b, folded);
 }
 
 // In a date-time column every form SQL Server converts is a date-time, and the
@@ -188,18 +228,25 @@ void makeKey(std::string_view text, SortKey &key) {
   key.text = text;
 }
 
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" with a digit in every other place: the
-// form the engine stores date-times in and the system writes days in.
+// form the engine stores date-times in and the system writes days in. Sorting
+// and range checks call this for every pair of rows, so it is written out place
+// by place without branches inside each part.
 bool hasStoredLayout(std::string_view t) {
   if (t.size() != 10 && t.size() != 19) return false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    const char expected = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '0';
-    if (expected == '0' ? (t[i] < '0' || t[i] > '9') : t[i] != expected) return false;
-  }
-  return true;
+  const char *p = t.data();
+  const bool day = isDigit(p[0]) & isDigit(p[1]) & isDigit(p[2]) & isDigit(p[3]) & (p[4] == '-') & isDigit(p[5]) &
+                   isDigit(p[6]) & (p[7] == '-') & isDigit(p[8]) & isDigit(p[9]);
+  if (!day || t.size() == 10) return day;
+  return (p[10] == ' ') & isDigit(p[11]) & isDigit(p[12]) & (p[13] == ':') & isDigit(p[14]) & isDigit(p[15]) &
+         (p[16] == ':') & isDigit(p[17]) & isDigit(p[18]);
 }
 
 int compareDateTimes(std::string_view a, std::string_view b) {
+  // Grouping and sorting meet equal keys most of the time: one text, one value.
+  if (sameBytes(a, b)) return 0;
   // Two texts of that layout that differ in their common part are ordered by
   // their bytes, whether both read as date-times (the fields are fixed-width,
   // most significant first) or not (then they compare as texts, which for

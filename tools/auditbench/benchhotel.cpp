@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "auditcore/businessday.h"
@@ -51,8 +53,10 @@ void copyReportRows(db::Connection &connection, const QDate &first, const QDate 
        "dateadd(day,-:k,idate),xm,fs,rzl,fz,fj,dyfs,dyrzl,dyfz,dyfj,syfs,syrzl,syfz,syfj,bnfs,bnrzl,bnfz,bnfj,sndyfs,"
        "sndyrzl,sndyfz,sndyfj,iFlag"},
   };
+  // Oldest day first, as a hotel writes its history: the indexes then grow at
+  // their ends and keep the layout a real database has.
   db::Transaction transaction(connection);
-  for (qint64 k = 1; model.addDays(-k) >= first; ++k) {
+  for (qint64 k = first.daysTo(model); k >= 1; --k) {
     for (const auto &t : tables) {
       connection.execute(QStringLiteral("insert into %1(%2) select %3 from %1 where idate='%4'")
                              .arg(QLatin1String(t.table), QLatin1String(t.columns), QLatin1String(t.dated), dayText(model)),
@@ -64,7 +68,9 @@ void copyReportRows(db::Connection &connection, const QDate &first, const QDate 
 
 }  // namespace
 
-QString BenchHotel::keptName() const { return QStringLiteral("bench-%1-%2").arg(rooms).arg(days); }
+QString BenchHotel::keptName() const {
+  return QStringLiteral("bench-%1-%2").arg(rooms).arg(days) + (reportHistory ? QString() : QStringLiteral("-frontdesk"));
+}
 QString BenchHotel::runName() const { return keptName() + QStringLiteral("-run"); }
 QString BenchHotel::floorName() const { return keptName() + QStringLiteral("-floor"); }
 QString BenchHotel::fileOf(const QString &name) const { return auditbench::fileOf(folder, name); }
@@ -93,23 +99,30 @@ void prepareKept(const BenchHotel &hotel) {
     auditcore::SysInfo.UserName = QStringLiteral("bench");
     auditcore::UpgradeReportSchema();
     auditcore::LoadAuditTime();
-    const QDate model = hotel.lastDay().addDays(-1);
-    auditcore::RunNightAudit(dayText(model), auditcore::NightAuditSteps::WithLastAuditTime);
-    copyReportRows(*dm.adoConn, hotel.start, model);
+    if (hotel.reportHistory) {
+      const QDate model = hotel.lastDay().addDays(-1);
+      auditcore::RunNightAudit(dayText(model), auditcore::NightAuditSteps::WithLastAuditTime);
+      copyReportRows(*dm.adoConn, hotel.start, model);
+    }
     dm.adoConn->close();
   }
   // Renamed only when whole, so an interrupted preparation is redone.
   QFile::rename(fileOf(hotel.folder, partial), fileOf(hotel.folder, name));
-  std::printf("report history of %d days written; kept database ready in %.1f s\n", hotel.days - 1,
+  std::printf("report history of %d days written; kept database ready in %.1f s\n", hotel.reportHistory ? hotel.days - 1 : 0,
               static_cast<double>(timer.elapsed()) / 1000.0);
 }
 
 bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem) {
   const QString run = fileOf(hotel.folder, name);
   for (const char *suffix : kSuffixes) QFile::remove(run + QLatin1String(suffix));
-  if (QFile::copy(fileOf(hotel.folder, hotel.keptName()), run)) return true;
+  if (QFile::copy(fileOf(hotel.folder, hotel.keptName()), run) && flushToDisk(run)) return true;
   problem = QStringLiteral("cannot copy the kept database to %1").arg(run);
   return false;
+}
+
+bool flushToDisk(const QString &file) {
+  QFile written(file);
+  return written.open(QIODevice::ReadWrite) && ::fsync(written.handle()) == 0;
 }
 
 }  // namespace auditbench

@@ -13,6 +13,9 @@ struct BenchHotel {
   QString folder;
   int rooms = 0;
   int days = 0;  // business days of front-desk history
+  // Whether the report tables hold the earlier days as audited; without, the
+  // day meets the front-desk history alone (a kept database of its own).
+  bool reportHistory = true;
   QDate start = QDate(2024, 1, 1);
 
   QDate lastDay() const { return start.addDays(days - 1); }
@@ -25,12 +28,18 @@ struct BenchHotel {
 };
 
 // Makes the kept database unless it exists: generates the hotel, upgrades its
-// report schema, audits the day before the last one and gives every earlier day
-// report rows like that day's. Prints what it did. Throws db::Error.
+// report schema and, with report history, audits the day before the last one
+// and gives every earlier day report rows like that day's. Prints what it did.
+// Throws db::Error.
 void prepareKept(const BenchHotel &hotel);
 
-// Replaces the copy of that name with the kept database; false with the reason
-// when the files cannot be copied.
+// Replaces the copy of that name with the kept database, on disk before it
+// returns; false with the reason when the files cannot be copied.
 bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem);
+
+// Waits until the file's data is on disk, so that the writes that made it are
+// not paid for by the first timed statement that syncs it; false when it
+// cannot.
+bool flushToDisk(const QString &file);
 
 }  // namespace auditbench

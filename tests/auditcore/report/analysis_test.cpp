@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "auditcore/report/incomereport.h"
 #include "auditcore/report/roomanalysis.h"
 #include "auditcore/reportschema.h"
+#include "auditcore/sysinfo.h"
 #include "report_hotel.h"
 
 using namespace auditcore;
@@ -106,6 +109,90 @@ TEST_P(PeriodSums, RoomFiguresOfADay) {
   EXPECT_EQ(none.fs, Money());
   EXPECT_EQ(none.rzl, Money());
   EXPECT_EQ(none.fj, Money());
+}
+
+// A row's five periods come from one read of its span, day by day. The rows
+// lie on period bounds, at a time of day (a distinct idate, so a day of its
+// own), a year back and after the day; each period is worked by hand and must
+// also agree with the period's own figures statement.
+TEST_P(PeriodSums, RoomRowOfFivePeriods) {
+  AuditDatabase hotel(GetParam());
+  UpgradeReportSchema();
+  auto insert = hotel.files().connect(db::Dialect::TSql);
+  const char *rows[] = {
+      "'2023-02-10', 'R', '1', 100, 1, 0",  "'2023-12-31', 'R', '1', 200, NULL, 0",
+      "'2023-12-31', 'R', '1', 50, 0, 0",   "'2024-01-10', 'R', '1', 300, 1, 0",
+      "'2024-01-10', 'R', '1', 150, 1, 0",  "'2024-02-29', 'R', '1', 400, 1, 0",
+      "'2024-02-29 18:00:00', 'R', '1', 50, 1, 0", "'2024-03-01', 'R', '1', 500, 0, 0",
+      "'2024-03-15', 'R', '1', 600, 1, 0",  "'2024-03-15', 'R', '1', 700, NULL, 0",
+      "'2024-03-15 08:00:00', 'R', '1', 1000, 1, 0", "'2024-03-16', 'R', '1', 800, 1, 0",
+      // Not the row's: the house bill, a payment-type row, another mode, the other view.
+      "'2024-03-15', 'Z00001', '1', 999, 1, 0", "'2024-03-15', '', '1', 0, 1, 0",
+      "'2024-03-15', 'R', '2', 77, 1, 0",   "'2024-03-15', 'R', '1', 88, 1, 1"};
+  for (const char *v : rows) {
+    insert->execute(QStringLiteral("insert into Rep_KF_YY(idate, dh, jffs, fz, isGZ, iFlag) values(") +
+                    QLatin1String(v) + QLatin1Char(')'));
+  }
+  const QString day = QStringLiteral("2024-03-15");
+  const QString filter = QStringLiteral(" and jffs='1' and iflag=0");
+  WriteRoomAnalysisRow(day, QStringLiteral("全天房"), filter, 7);
+  const db::ResultSet row = hotel.connection().select(
+      QStringLiteral("select fs, rzl, fz, fj, dyfs, dyrzl, dyfz, dyfj, syfs, syrzl, syfz, syfj, bnfs, bnrzl, bnfz, bnfj, "
+                     "sndyfs, sndyrzl, sndyfz, sndyfj from Rep_KF_FWFX where xm='全天房'"));
+  ASSERT_EQ(row.rowCount(), 1);
+  QStringList figures;
+  for (int column = 0; column < 20; ++column) figures << row.field(0, column).asMoney().toString();
+  // Day: 2 nights, 1 day of 7 rooms. Month: 2 nights over 2 days. February: 2
+  // over 2 (the evening row is a day apart). Year: 6 nights over 5 days, 2700 / 6.
+  // 2023: 2 nights over 2 days.
+  EXPECT_EQ(figures.join(QLatin1Char(' ')),
+            QStringLiteral("2 28.57 1300 650 2 14.29 1800 900 2 14.29 450 225 6 17.14 2700 450 2 14.29 350 175"));
+
+  const struct {
+    const char *start;
+    int kind;
+  } periods[] = {{"2024-03-15", 0}, {"2024-03-01", 1}, {"2024-02-01", 1}, {"2024-01-01", 2}, {"2023-03-01", 2}};
+  for (size_t i = 0; i < std::size(periods); ++i) {
+    const RoomFigures f = RoomAnalysisFigures(QString::fromLatin1(periods[i].start), day, filter, 7, periods[i].kind);
+    EXPECT_EQ(QStringList({f.fs.toString(), f.rzl.toString(), f.fz.toString(), f.fj.toString()}),
+              figures.mid(static_cast<int>(i) * 4, 4))
+        << periods[i].start;
+  }
+}
+
+// A room kind's row takes the rows whose room is of that kind, the room number
+// matched as the database matches texts (case and trailing blanks aside); a row
+// of a room the hotel does not list belongs to no kind.
+TEST_P(PeriodSums, RoomKindRowsTakeTheirRooms) {
+  AuditDatabase hotel(GetParam());
+  UpgradeReportSchema();
+  auto insert = hotel.files().connect(db::Dialect::TSql);
+  for (const char *statement :
+       {"delete from 房间信息", "delete from kflb", "delete from fjfa",
+        "insert into kflb(name) values('标准间')", "insert into kflb(name) values('大床房')",
+        "insert into kflb(name) values('套房')",
+        "insert into 房间信息(房号, 类别) values('A101', '标准间')", "insert into 房间信息(房号, 类别) values('A102', '标准间')",
+        "insert into 房间信息(房号, 类别) values('B201', '大床房')", "insert into 房间信息(房号, 类别) values('B202', '大床房')",
+        "insert into Rep_KF_YY(idate, dh, fh, jffs, lx, fz, isGZ, iFlag) values('2024-03-15', 'R1', 'a101 ', '1', '散客', 100, 1, 0)",
+        "insert into Rep_KF_YY(idate, dh, fh, jffs, lx, fz, isGZ, iFlag) values('2024-03-14', 'R2', 'A102', '1', '散客', 120, 1, 0)",
+        "insert into Rep_KF_YY(idate, dh, fh, jffs, lx, fz, isGZ, iFlag) values('2024-03-15', 'R3', 'B201', '1', '会员', 200, 1, 0)",
+        "insert into Rep_KF_YY(idate, dh, fh, jffs, lx, fz, isGZ, iFlag) values('2024-03-15', 'R4', 'X999', '1', '散客', 300, 1, 0)",
+        "insert into Rep_KF_YY(idate, dh, fh, jffs, lx, fz, isGZ, iFlag) values('2024-03-15', 'R5', 'B202', '1', '会员', 400, 1, 1)"}) {
+    insert->execute(QString::fromUtf8(statement));
+  }
+  SysInfo.AuditTime = QStringLiteral("03:00");
+  CreateFWFXReport(QStringLiteral("2024-03-15"));
+  auto figuresOf = [&](const char *item) {
+    const QString sql = QStringLiteral("select fs, rzl, fz, fj, dyfs, dyrzl, dyfz, dyfj from Rep_KF_FWFX where xm='%1'");
+    return rowsOf(hotel.connection(), sql.arg(QString::fromUtf8(item))).join(QLatin1Char(';'));
+  };
+  // 4 rooms. Day: A101 1 night (100); month: A101 and A102 on two days.
+  EXPECT_EQ(figuresOf("标准间"), QStringLiteral("1|25|100|100|2|25|220|110"));
+  EXPECT_EQ(figuresOf("大床房"), QStringLiteral("1|25|200|200|1|25|200|200"));
+  EXPECT_EQ(figuresOf("套房"), QStringLiteral("0|0|0|0|0|0|0|0"));
+  // Each section closes with the same total, X999's row included.
+  EXPECT_EQ(figuresOf("合计"), QStringLiteral("3|75|600|200|4|50|720|180;3|75|600|200|4|50|720|180;"
+                                               "3|75|600|200|4|50|720|180"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, PeriodSums, ::testing::Values(1, 0));

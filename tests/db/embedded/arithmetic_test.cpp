@@ -3,6 +3,13 @@
 
 #include "sqlitefixture.h"
 
+#include "db/embedded/exactdecimal.h"
+
+#include <charconv>
+#include <cmath>
+#include <iomanip>
+#include <random>
+
 namespace {
 
 class Arithmetic : public RuntimeTest, public ::testing::WithParamInterface<Case> {};
@@ -124,6 +131,34 @@ TEST_F(Sum, WorksAsWindowFunction) {
   EXPECT_EQ(query("select group_concat(s, ' ') from (select sum(je) over (order by id rows between 1 preceding "
                   "and current row) s from ledger order by id)"),
             "'0.1 0.3 0.5 0.7'");
+}
+
+// A double is read as its shortest round-trip decimal; amounts of up to four
+// decimals take a quicker way that must give the very same decimal, scale
+// included. Both ways are compared on edge values and on random amounts.
+TEST(DecimalFromDouble, QuickWayAgreesWithShortestText) {
+  using db::embedded::Decimal;
+  auto viaText = [](double value) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return db::embedded::decimalFromText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+  };
+  auto expectSame = [&](double value) {
+    const auto quick = db::embedded::decimalFromDouble(value);
+    const auto text = viaText(value);
+    ASSERT_EQ(quick.has_value(), text.has_value()) << value;
+    if (!quick) return;
+    EXPECT_TRUE(quick->units == text->units && quick->scale == text->scale) << std::setprecision(17) << value;
+  };
+  for (double value : {0.0, -0.0, 0.1, 0.2, 0.1 + 0.2, 128.8, -128.8, 1e-4, 5e-5, 0.00015, 1.0 / 3, 2.5, 100.0,
+                       123456789.1234, 999999999.9999, 1e9, 1e9 + 0.5, 4503599627370496.0, 1e20, -7.0001, 33.3333,
+                       1e-300, 0.30000000000000004}) {
+    expectSame(value);
+  }
+  std::mt19937_64 random(20241230);
+  std::uniform_int_distribution<int64_t> units(-9'999'999'999'999, 9'999'999'999'999);
+  std::uniform_int_distribution<int> scale(0, 6);
+  for (int i = 0; i < 200000; ++i) expectSame(static_cast<double>(units(random)) / std::pow(10.0, scale(random)));
 }
 
 }  // namespace

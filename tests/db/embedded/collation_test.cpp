@@ -61,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(StoredForms, TsqlDateOrder, ::testing::Values(
     Comparison{"2023-12-31", "2024-01-01", -1},
     Comparison{"2024-02-30 00:00:00", "2024-02-30", 1},
     Comparison{"2024-02-30", "2024-03-01", -1},
-    Comparison{"2024-12-30 24:00:00", "2024-12-30 23:59:59", 1}));
+    Comparison{"2024-12-30 24:00:00", "2024-12-30 23:59:59", 1},
+    Comparison{"2024-12-30", "2024-12-30", 0},
+    Comparison{"2024-12-30 08:00:00", "2024-12-30 08:00:00", 0},
+    Comparison{"2024-12-3x", "2024-12-30", 1},
+    Comparison{"2024-12-30 08:00:0x", "2024-12-30 08:00:00", 1},
+    Comparison{"2024:12-30", "2024-12-30", 1},
+    Comparison{"2024-1-30 08:00:00", "2024-01-30 08:00", 0}));
 
 // Bill numbers and codes: letters and digits alone.
 INSTANTIATE_TEST_SUITE_P(Codes, TsqlOrder, ::testing::Values(
@@ -108,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Pinyin, TsqlOrder, ::testing::Values(
     Comparison{"Zhang", "张", -1},
     Comparison{"R0001", "r0002", -1},
     Comparison{"a_b", "a1", -1},   // punctuation before digits, as the collator orders them
-    Comparison{"a-b", "ab", -1}));
+    Comparison{"a-b", "ab", -1},
+    Comparison{"会员", "散客", -1},   // the guest kinds that reports group by, asked again and again
+    Comparison{"团队", "协议单位", -1},
+    Comparison{"散客 ", "散客", 0},
+    Comparison{"散客", "散客", 0}));
 
 // Every triple of a mixed set must order consistently, or sorting and grouping
 // break: a date-time key must never disagree with the text order it meets.
