@@ -219,16 +219,17 @@ void nameComputedColumns(Statement &statement, const DialectInfo &dialect) {
 void resolveDatabaseNames(Statement &statement, std::string_view database) {
   if (database.empty()) return;
   forEachTableName(statement, [&](QualifiedName &name, const Pos &pos) {
-    // [server.]database.schema.table: "hotel..t" holds an empty schema part.
-    if (name.size() < 3) return;
-    const Name &named = name[name.size() - 3];
+    // database.schema.table ("hotel..t" holds an empty schema part); a name
+    // with a server part is left to the writer, which refuses it.
+    if (name.size() != 3) return;
+    const Name &named = name.front();
     if (named.text.empty()) return;
     if (lower(named.text) != lower(database)) {
       fail("database '" + named.text + "' is not the one this connection uses ('" + std::string(database) +
                "'), and the embedded engine reads no other",
            pos);
     }
-    name.erase(name.begin(), name.end() - 2);
+    name.erase(name.begin());
   });
 }
 
