@@ -371,7 +371,7 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
   try {
     form = forms_.translate(sql.toStdString(),
                             dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
-                            translate::Context{catalog_.get(), true});
+                            translate::Context{catalog_.get(), true, settings().database.toStdString()});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }

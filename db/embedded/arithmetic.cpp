@@ -5,8 +5,14 @@
 // Anything else is carried out on exact decimals (see exactdecimal.h) and comes
 // back as the nearest double; a quotient of decimals is cut to the scale SQL
 // Server's decimal division gives, reading each operand's precision and scale
-// from its shortest decimal form (an INTEGER counts as int, precision 10):
-// 1/3.0 = 0.333333, as in SQL Server.
+// from its shortest decimal form (an INTEGER counts as int, precision 10, but
+// a whole number written in the statement as a divisor has as many digits of
+// precision as it has digits, as SQL Server types such a constant):
+// 1/3.0 = 0.333333 and 1.0/3 = 0.333333, as in SQL Server.
+//
+// Access's operators differ: / always divides in floating point (5/2 = 2.5),
+// while \ and Mod first round both operands to whole numbers, a half to the
+// even one (7.5 \ 2 = 4, 5.5 Mod 2 = 0).
 
 #include "db/embedded/functions.h"
 #include "db/embedded/sqlitevalues.h"
@@ -22,13 +28,14 @@ enum class Operator { Add, Subtract, Multiply, Divide };
 const char *const kDivideByZero = "Divide by zero error encountered.";
 
 // SQL Server's scale of e1 / e2 for decimals of precision p and scale s.
-int quotientScale(const Number &a, const Decimal &da, const Number &b, const Decimal &db) {
+int quotientScale(const Number &a, const Decimal &da, const Number &b, const Decimal &db, bool divisorWritten) {
   auto precisionOfOperand = [](const Number &n, const Decimal &d) {
     if (n.integer) return (n.i >= INT32_MIN && n.i <= INT32_MAX) ? 10 : 19;
     return precisionOf(d);
   };
   int p1 = precisionOfOperand(a, da), s1 = a.integer ? 0 : da.scale;
-  int p2 = precisionOfOperand(b, db), s2 = b.integer ? 0 : db.scale;
+  int p2 = divisorWritten && b.integer ? precisionOf(db) : precisionOfOperand(b, db);
+  int s2 = b.integer ? 0 : db.scale;
   int scale = std::max(6, s1 + p2 + 1);
   int precision = p1 - s1 + s2 + scale;
   if (precision > 38) scale = std::min(scale, std::max(38 - (precision - scale), 6));
@@ -52,12 +59,12 @@ std::optional<Number> wholeArithmetic(Operator op, int64_t x, int64_t y) {
 }
 
 std::optional<Decimal> decimalArithmetic(Operator op, const Number &a, const Decimal &da, const Number &b,
-                                         const Decimal &db) {
+                                         const Decimal &db, bool divisorWritten) {
   switch (op) {
     case Operator::Add: return add(da, db);
     case Operator::Subtract: return subtract(da, db);
     case Operator::Multiply: return multiply(da, db);
-    case Operator::Divide: return divide(da, db, quotientScale(a, da, b, db));
+    case Operator::Divide: return divide(da, db, quotientScale(a, da, b, db, divisorWritten));
   }
   return std::nullopt;
 }
@@ -74,7 +81,8 @@ double doubleArithmetic(Operator op, double x, double y) {
 
 bool isZeroNumber(const Number &n) { return n.integer ? n.i == 0 : n.d == 0; }
 
-void numberArithmetic(sqlite3_context *context, Operator op, const Number &a, const Number &b) {
+void numberArithmetic(sqlite3_context *context, Operator op, const Number &a, const Number &b,
+                      bool divisorWritten) {
   if (op == Operator::Divide && isZeroNumber(b)) {
     sqlite3_result_error(context, kDivideByZero, -1);
     return;
@@ -87,7 +95,7 @@ void numberArithmetic(sqlite3_context *context, Operator op, const Number &a, co
   }
   auto da = decimalOf(a), db = decimalOf(b);
   if (da && db) {
-    if (auto exact = decimalArithmetic(op, a, *da, b, *db)) {
+    if (auto exact = decimalArithmetic(op, a, *da, b, *db, divisorWritten)) {
       resultNumber(context, numberFromDecimal(*exact, a.integer && b.integer && op != Operator::Divide));
       return;
     }
@@ -104,7 +112,7 @@ void failConversion(sqlite3_context *context, sqlite3_value *text, const std::op
   conversionError(context, utf8Of(text), other && !other->integer ? "numeric" : "int");
 }
 
-void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_value *b) {
+void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_value *b, bool divisorWritten = false) {
   if (isNull(a) || isNull(b)) {
     sqlite3_result_null(context);
     return;
@@ -117,7 +125,7 @@ void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_va
   }
   auto na = numberOf(a), nb = numberOf(b);
   if (na && nb) {
-    numberArithmetic(context, op, *na, *nb);
+    numberArithmetic(context, op, *na, *nb, divisorWritten);
     return;
   }
   bool addsOrSubtracts = op == Operator::Add || op == Operator::Subtract;
@@ -148,7 +156,43 @@ void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_va
 void tAdd(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Add, v[0], v[1]); }
 void tSub(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Subtract, v[0], v[1]); }
 void tMul(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Multiply, v[0], v[1]); }
-void tDiv(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Divide, v[0], v[1]); }
+// t_div(x, y, 1): y is a whole number written in the statement.
+void tDiv(sqlite3_context *c, int argc, sqlite3_value **v) {
+  operate(c, Operator::Divide, v[0], v[1], argc == 3 && sqlite3_value_int(v[2]) == 1);
+}
+
+enum class JetOperator { Divide, IntegerDivide, Modulo };
+
+const char *const kJetDivisionByZero = "Division by zero";
+
+std::optional<int64_t> roundedToEvenWhole(const Number &n) {
+  if (n.integer) return n.i;
+  if (auto exact = decimalOf(n)) {
+    if (auto rounded = roundDecimal(*exact, 0, Rounding::HalfToEven)) {
+      Number whole = numberFromDecimal(*rounded, true);
+      if (whole.integer) return whole.i;
+    }
+  }
+  return std::nullopt;
+}
+
+void jetOperate(sqlite3_context *context, JetOperator op, sqlite3_value *a, sqlite3_value *b) {
+  if (isNull(a) || isNull(b)) return sqlite3_result_null(context);
+  auto na = numberOf(a), nb = numberOf(b);
+  if (!na || !nb) return failConversion(context, na ? b : a, na ? na : nb);
+  if (op == JetOperator::Divide) {
+    if (isZeroNumber(*nb)) return sqlite3_result_error(context, kJetDivisionByZero, -1);
+    return sqlite3_result_double(context, na->asDouble() / nb->asDouble());
+  }
+  auto x = roundedToEvenWhole(*na), y = roundedToEvenWhole(*nb);
+  if (!x || !y || (*x == INT64_MIN && *y == -1)) return sqlite3_result_error(context, "Overflow", -1);
+  if (*y == 0) return sqlite3_result_error(context, kJetDivisionByZero, -1);
+  resultNumber(context, Number{true, op == JetOperator::IntegerDivide ? *x / *y : *x % *y, 0});
+}
+
+void tJetDiv(sqlite3_context *c, int, sqlite3_value **v) { jetOperate(c, JetOperator::Divide, v[0], v[1]); }
+void tJetIntDiv(sqlite3_context *c, int, sqlite3_value **v) { jetOperate(c, JetOperator::IntegerDivide, v[0], v[1]); }
+void tJetMod(sqlite3_context *c, int, sqlite3_value **v) { jetOperate(c, JetOperator::Modulo, v[0], v[1]); }
 
 void tConcat(sqlite3_context *context, int, sqlite3_value **argv) {
   std::string joined = isNull(argv[0]) ? std::string() : textOf(argv[0]);
@@ -217,7 +261,8 @@ int registerArithmetic(sqlite3 *connection) {
   };
   static constexpr Entry entries[] = {
       {"t_add", 2, 2, tAdd},          {"t_sub", 2, 2, tSub},           {"t_mul", 2, 2, tMul},
-      {"t_div", 2, 2, tDiv},          {"t_concat", 2, 2, tConcat},     {"floor", 1, 1, floorFunction},
+      {"t_div", 2, 3, tDiv},          {"t_concat", 2, 2, tConcat},     {"t_jet_div", 2, 2, tJetDiv},
+      {"t_jet_intdiv", 2, 2, tJetIntDiv}, {"t_jet_mod", 2, 2, tJetMod},     {"floor", 1, 1, floorFunction},
       {"ceiling", 1, 1, ceilingFunction}, {"round", 2, 3, roundFunction}, {"t_round_even", 1, 1, roundHalfEvenFunction},
   };
   for (const Entry &e : entries) {

@@ -333,11 +333,22 @@ void comparedNumberFunction(sqlite3_context *context, int, sqlite3_value **argv)
   convertFunction(context, 2, argv);
 }
 
+// t_decimal(x): a whole number given where the result is a decimal of a scale
+// the translator does not name, as a REAL of the same value; anything else as
+// it is.
+void wholeAsDecimalFunction(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+    return sqlite3_result_double(context, static_cast<double>(sqlite3_value_int64(argv[0])));
+  }
+  sqlite3_result_value(context, argv[0]);
+}
+
 }  // namespace
 
 int registerConvert(sqlite3 *connection) {
   int rc = addScalar(connection, "convert", 2, 3, convertFunction);
   if (rc == SQLITE_OK) rc = addScalar(connection, "t_store", 2, 2, storeFunction);
+  if (rc == SQLITE_OK) rc = addScalar(connection, "t_decimal", 1, 1, wholeAsDecimalFunction);
   return rc == SQLITE_OK ? addScalar(connection, "t_number", 2, 2, comparedNumberFunction) : rc;
 }
 

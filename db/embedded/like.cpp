@@ -1,7 +1,10 @@
 // LIKE as SQL Server matches it, in place of SQLite's own: % and _ wildcards,
 // character classes ([a-c], [^a-c], [[], [%]), an optional escape character,
-// case ignored for every script, and the value's trailing blanks ignored as
-// they are for varchar values. SQLite calls like(pattern, value [, escape]).
+// case ignored for every script, and the value's trailing blanks left out as
+// far as the pattern needs, as for varchar values ('ab ' matches 'ab' and
+// 'ab ', not 'ab  '). SQLite calls like(pattern, value [, escape]);
+// the translator calls t_like_unicode with the same arguments where a Unicode
+// text takes part, and there the value's trailing blanks must be matched.
 
 #include "db/embedded/functions.h"
 #include "db/embedded/sqlitevalues.h"
@@ -121,7 +124,7 @@ struct Pattern {
   std::optional<char32_t> escape;
 };
 
-void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
+void matchLike(sqlite3_context *context, int argc, sqlite3_value **argv, bool keepTrailingBlanks) {
   if (anyNull(argc, argv)) return sqlite3_result_null(context);
   std::optional<char32_t> escape;
   if (argc == 3) {
@@ -140,13 +143,23 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
     sqlite3_set_auxdata(context, 0, new Pattern(*own), [](void *p) { delete static_cast<Pattern *>(p); });
   }
   const Pattern &pattern = own ? *own : *kept;
-  std::string value = textOf(argv[1]);
-  while (!value.empty() && value.back() == ' ') value.pop_back();
-  sqlite3_result_int(context, match(pattern.elements, foldedCharacters(value)));
+  Characters value = foldedCharacters(textOf(argv[1]));
+  bool matched = match(pattern.elements, value);
+  while (!matched && !keepTrailingBlanks && !value.empty() && value.back() == U' ') {
+    value.pop_back();
+    matched = match(pattern.elements, value);
+  }
+  sqlite3_result_int(context, matched);
 }
+
+void likeFunction(sqlite3_context *c, int argc, sqlite3_value **v) { matchLike(c, argc, v, false); }
+void unicodeLikeFunction(sqlite3_context *c, int argc, sqlite3_value **v) { matchLike(c, argc, v, true); }
 
 }  // namespace
 
-int registerLike(sqlite3 *connection) { return addScalar(connection, "like", 2, 3, likeFunction); }
+int registerLike(sqlite3 *connection) {
+  int rc = addScalar(connection, "like", 2, 3, likeFunction);
+  return rc == SQLITE_OK ? addScalar(connection, "t_like_unicode", 2, 3, unicodeLikeFunction) : rc;
+}
 
 }  // namespace db::embedded::detail

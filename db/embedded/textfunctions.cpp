@@ -150,6 +150,14 @@ void replaceFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   resultText(context, result);
 }
 
+// The length of a text as a varchar column stores it (GBK bytes) or as an
+// nvarchar column does (UTF-16 units).
+int64_t storedLength(std::string_view text, bool national) {
+  if (isAscii(text)) return static_cast<int64_t>(text.size());
+  QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return national ? characters.size() : platform::toGbk(characters).size();
+}
+
 // t_fits(value, n, national): does the value fit a char/varchar(n) column
 // (national 0: GBK bytes) or an nchar/nvarchar(n) column (national 1: UTF-16
 // characters)? Trailing blanks do not count: SQL Server drops them silently.
@@ -161,10 +169,23 @@ void fitsFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   std::string_view text = withoutTrailingBlanks(stored);
   // UTF-8 never takes fewer bytes than GBK or UTF-16 has units.
   if (static_cast<int64_t>(text.size()) <= limit) return sqlite3_result_int(context, 1);
-  if (isAscii(text)) return sqlite3_result_int(context, 0);
-  QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  int64_t length = national ? characters.size() : platform::toGbk(characters).size();
-  sqlite3_result_int(context, length <= limit ? 1 : 0);
+  sqlite3_result_int(context, storedLength(text, national) <= limit ? 1 : 0);
+}
+
+// t_datalength(value, storage): the bytes SQL Server holds the value in, by the
+// storage the translator found for its type: 'varchar' (GBK bytes, trailing
+// blanks included), 'nvarchar' (two bytes a UTF-16 unit), a fixed size
+// ('4' for an int), or 'value' when the type is not known, which only a text
+// answers.
+void datalengthFunction(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (isNull(argv[0])) return sqlite3_result_null(context);
+  const std::string storage = textOf(argv[1]);
+  if (storage == "varchar" || storage == "nvarchar" || (storage == "value" && isText(argv[0]))) {
+    const bool national = storage == "nvarchar";
+    return sqlite3_result_int64(context, storedLength(textOf(argv[0]), national) * (national ? 2 : 1));
+  }
+  if (auto fixed = numberFromText(storage); fixed && fixed->integer) return sqlite3_result_int64(context, fixed->i);
+  sqlite3_result_error(context, "datalength: the storage size of a value of this type is not known to the embedded engine", -1);
 }
 
 }  // namespace
@@ -186,6 +207,7 @@ int registerTextFunctions(sqlite3 *connection) {
       {"replicate", 2, 2, replicateFunction},
       {"replace", 3, 3, replaceFunction},
       {"t_fits", 3, 3, fitsFunction},
+      {"t_datalength", 2, 2, datalengthFunction},
   };
   for (const Entry &e : entries) {
     if (int rc = addScalar(connection, e.name, e.minArgs, e.maxArgs, e.function); rc != SQLITE_OK) return rc;

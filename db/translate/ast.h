@@ -41,6 +41,7 @@ struct Literal {
   // Which literal of the statement text this one stands for (0 the first);
   // -1 for a literal the translation made up.
   int source = -1;
+  bool national = false;  // N'..'
 };
 struct Column {
   QualifiedName parts;
@@ -65,7 +66,7 @@ struct Unary {
   ExprPtr operand;
 };
 enum class BinOp {
-  Add, Sub, Mul, Div, Mod, Concat, BitAnd, BitOr, BitXor,
+  Add, Sub, Mul, Div, IntDiv, Mod, Concat, BitAnd, BitOr, BitXor,
   Eq, Ne, Lt, Le, Gt, Ge, And, Or
 };
 struct Binary {
@@ -102,6 +103,7 @@ struct Between {
 struct Like {
   ExprPtr operand, pattern, escape;
   bool negated = false;
+  bool unicode = false;  // set by typing: a value's trailing blanks count
 };
 struct IsNull {
   ExprPtr operand;

@@ -56,6 +56,8 @@ void addTSqlFunctions(DialectInfo &d) {
   f["replicate"] = {FK::Rename, "replicate", 2, 2, {}};
   f["scope_identity"] = {FK::Rename, "last_insert_rowid", 0, 0, {}};
   f["ident_current"] = {FK::Rename, "t_ident_current", 1, 1, {}};
+  f["datalength"] = {FK::Rename, "datalength", 1, 1, {}};
+  f["datename"] = {FK::DatePartArg, "datename", 2, 2, {}};
 }
 
 void addJetFunctions(DialectInfo &d) {
@@ -179,7 +181,8 @@ DialectInfo buildJet() {
   d.booleanWords = true;
   addOperators(d);
   d.operators["&"] = {BinOp::Concat, P::JetConcat};
-  d.operators["mod"] = {BinOp::Mod, P::Multiplicative};
+  d.operators["mod"] = {BinOp::Mod, P::JetMod};
+  d.operators["\\"] = {BinOp::IntDiv, P::JetIntegerDivide};
   d.operators["xor"] = {BinOp::BitXor, P::Or};
   addCommonFunctions(d);
   addJetFunctions(d);

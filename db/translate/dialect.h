@@ -74,8 +74,9 @@ std::optional<std::string> canonicalDatePart(std::string_view word);
 
 // Precedence levels shared by both dialects.
 namespace precedence {
-constexpr int Or = 1, And = 2, Not = 3, Compare = 4, JetConcat = 5, Additive = 6,
-              Multiplicative = 7, Unary = 8;
+// Access binds Mod below \ and \ below * and /: 7 Mod 4 * 2 is 7 Mod 8.
+constexpr int Or = 1, And = 2, Not = 3, Compare = 4, JetConcat = 5, Additive = 6, JetMod = 7,
+              JetIntegerDivide = 8, Multiplicative = 9, Unary = 10;
 }
 
 }  // namespace db::translate

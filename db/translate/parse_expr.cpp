@@ -202,7 +202,7 @@ ExprPtr Parser::unary() {
 ExprPtr Parser::literal(const Token &t) {
   switch (t.kind) {
     case TokenKind::Number: return make(Literal{Literal::Kind::Number, t.text, t.literal}, t.pos);
-    case TokenKind::String: return make(Literal{Literal::Kind::String, t.text, t.literal}, t.pos);
+    case TokenKind::String: return make(Literal{Literal::Kind::String, t.text, t.literal, t.national}, t.pos);
     case TokenKind::DateLiteral: {
       std::string canonical = canonicalJetDate(t.text);
       if (canonical.empty()) fail("malformed date literal #" + t.text + "#", t);

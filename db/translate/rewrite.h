@@ -21,8 +21,9 @@ void mapFunctions(ast::Statement &statement, const DialectInfo &dialect);
 // selectIntoToCreateTable and applyTypes (typing.h) run between mapFunctions
 // and arithmeticToCalls.
 
-// + - * / and Jet & to t_add, t_sub, t_mul, t_div, t_concat calls.
-void arithmeticToCalls(ast::Statement &statement);
+// + - * / and Jet & to t_add, t_sub, t_mul, t_div, t_concat calls; Jet's /, \
+// and Mod to t_jet_div, t_jet_intdiv, t_jet_mod.
+void arithmeticToCalls(ast::Statement &statement, const DialectInfo &dialect);
 
 // COLLATE TSQL on comparisons (=, <>, <, <=, >, >=, BETWEEN bounds, IN, simple
 // CASE) none of whose operands is a bare column reference; a column's own
@@ -54,6 +55,12 @@ void deleteFrom(ast::Statement &statement);
 // name SQL Server gives them, none, or Access's Expr1000, Expr1001, ...
 void nameComputedColumns(ast::Statement &statement, const DialectInfo &dialect);
 
-void rewriteAll(ast::Statement &statement, const DialectInfo &dialect, const Catalog *catalog = nullptr);
+// Names of the connected database ("hotel.dbo.t", "hotel..t") lose that part;
+// any other database's name throws TranslateError naming it. Nothing happens
+// when `database` is empty (not known).
+void resolveDatabaseNames(ast::Statement &statement, std::string_view database);
+
+void rewriteAll(ast::Statement &statement, const DialectInfo &dialect, const Catalog *catalog = nullptr,
+                std::string_view database = {});
 
 }  // namespace db::translate

@@ -4,6 +4,7 @@
 #include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 #include "db/translate/walk.h"
+#include "db/translate/writer.h"
 
 namespace db::translate {
 
@@ -64,6 +65,23 @@ ExprPtr typeText(const ExprPtr &arg, const DialectInfo &dialect) {
   return text(name, arg->pos);
 }
 
+// datename(part, d) is the number datepart gives, as text, except for the
+// names of months and weekdays, which come in the server's language: the
+// engine has no such setting, so it refuses them rather than guess.
+void nameOfDatePart(ExprPtr &e, Call &c) {
+  const std::string &part = std::get<Literal>(c.args[0]->node).text;
+  if (part == "month" || part == "weekday") {
+    fail("datename(" + part + ", ..) gives a name in the server's language, which the embedded engine does not know;"
+         " use datepart",
+         e->pos);
+  }
+  const Pos pos = e->pos;
+  std::vector<ExprPtr> args;
+  args.push_back(text("varchar(30)", pos));
+  args.push_back(call("datepart", std::move(c.args), pos));
+  e = call("convert", std::move(args), pos);
+}
+
 void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
   const FunctionRule *rule = dialect.function(c.name);
   if (!rule) fail("unknown function '" + c.name + "'", e->pos);
@@ -84,6 +102,7 @@ void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
     case FunctionKind::DatePartArg:
       args[0] = datePart(args[0], c.name);
       c.name = rule->target;
+      if (c.name == "datename") nameOfDatePart(e, c);
       return;
     case FunctionKind::FixedPart:
       args.insert(args.begin(), text(rule->extra, pos));
@@ -186,8 +205,19 @@ void mapFunctions(Statement &statement, const DialectInfo &dialect) {
   });
 }
 
-void arithmeticToCalls(Statement &statement) {
-  forEachExpr(statement, [](ExprPtr &e) {
+namespace {
+
+bool isWrittenWholeNumber(const Expr &e) {
+  if (const auto *u = std::get_if<Unary>(&e.node); u && u->op == Unary::Op::Neg) return isWrittenWholeNumber(*u->operand);
+  const auto *l = std::get_if<Literal>(&e.node);
+  return l && l->kind == Literal::Kind::Number && numberForm(l->text) == NumberForm::Integer;
+}
+
+}  // namespace
+
+void arithmeticToCalls(Statement &statement, const DialectInfo &dialect) {
+  const bool jet = dialect.id == Dialect::Jet;
+  forEachExpr(statement, [jet](ExprPtr &e) {
     if (auto *u = std::get_if<Unary>(&e->node); u && u->op == Unary::Op::Plus) {
       ExprPtr operand = std::move(u->operand);
       e = std::move(operand);
@@ -200,13 +230,24 @@ void arithmeticToCalls(Statement &statement) {
       case BinOp::Add: name = "t_add"; break;
       case BinOp::Sub: name = "t_sub"; break;
       case BinOp::Mul: name = "t_mul"; break;
-      case BinOp::Div: name = "t_div"; break;
+      // Access divides in floating point, and its \ and Mod work on whole
+      // numbers, where SQL Server keeps the operands' types.
+      case BinOp::Div: name = jet ? "t_jet_div" : "t_div"; break;
+      case BinOp::IntDiv: name = "t_jet_intdiv"; break;
+      case BinOp::Mod:
+        if (!jet) return;
+        name = "t_jet_mod";
+        break;
       case BinOp::Concat: name = "t_concat"; break;
       default: return;
     }
+    // SQL Server gives a whole number written as a divisor only the digits it
+    // has, which sets the scale of a decimal quotient (1.0/3 is 0.333333).
+    const bool writtenDivisor = !jet && b->op == BinOp::Div && isWrittenWholeNumber(*b->right);
     std::vector<ExprPtr> args;
     args.push_back(std::move(b->left));
     args.push_back(std::move(b->right));
+    if (writtenDivisor) args.push_back(make(Literal{Literal::Kind::Number, "1"}, e->pos));
     e = call(name, std::move(args), e->pos);
   });
 }

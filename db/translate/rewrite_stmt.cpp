@@ -216,11 +216,29 @@ void nameComputedColumns(Statement &statement, const DialectInfo &dialect) {
   }
 }
 
-void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog) {
+void resolveDatabaseNames(Statement &statement, std::string_view database) {
+  if (database.empty()) return;
+  forEachTableName(statement, [&](QualifiedName &name, const Pos &pos) {
+    // database.schema.table ("hotel..t" holds an empty schema part); a name
+    // with a server part is left to the writer, which refuses it.
+    if (name.size() != 3) return;
+    const Name &named = name.front();
+    if (named.text.empty()) return;
+    if (lower(named.text) != lower(database)) {
+      fail("database '" + named.text + "' is not the one this connection uses ('" + std::string(database) +
+               "'), and the embedded engine reads no other",
+           pos);
+    }
+    name.erase(name.begin());
+  });
+}
+
+void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog, std::string_view database) {
+  resolveDatabaseNames(statement, database);
   mapFunctions(statement, dialect);
   selectIntoToCreateTable(statement);
   applyTypes(statement, dialect, catalog);
-  arithmeticToCalls(statement);
+  arithmeticToCalls(statement, dialect);
   collateComparisons(statement);
   collateComputedKeys(statement);
   topToLimit(statement);

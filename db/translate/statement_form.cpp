@@ -89,7 +89,7 @@ struct Written {
 Written translateWithParameters(std::string_view sql, const DialectInfo &info, const Context &context,
                                 const StatementText &form) {
   ast::Statement statement = parseStatement(sql, info);
-  rewriteAll(statement, info, context.catalog);
+  rewriteAll(statement, info, context.catalog, context.database);
   if (context.nameComputedColumns) nameComputedColumns(statement, info);
   LiteralParameters parameters{std::vector<bool>(form.literals.size()), std::vector<std::string>(form.literals.size())};
   if (!form.hasParameters && form.literals.size() <= kMaxBound) {

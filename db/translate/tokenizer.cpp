@@ -185,7 +185,7 @@ class Lexer {
         return;
       }
     }
-    static const std::string_view single = "=<>+-*/%&|^~(),.;";
+    static const std::string_view single = "=<>+-*/\\%&|^~(),.;";
     if (single.find(peek()) == std::string_view::npos) {
       fail("unexpected character '" + std::string(1, peek()) + "'", t.pos);
     }

@@ -55,6 +55,9 @@ struct Context {
   // Computed result columns without an alias are named as SQL Server (no name)
   // or Access (Expr1000, ...) names them, not by their SQLite text.
   bool nameComputedColumns = false;
+  // The connected database, which statements may name ("hotel.dbo.t"); empty
+  // when not known, and such names are then taken as written.
+  std::string database;
 };
 
 Translation translate(std::string_view sql, Dialect dialect, const Context &context = {});

@@ -34,10 +34,12 @@ SqlType typeOfName(const std::string &lowerName, const std::vector<std::string> 
   if (n == "varchar" || n == "nvarchar" || n == "char" || n == "nchar" || n == "character") {
     t.kind = Kind::Text;
     t.fixed = n == "char" || n == "nchar" || n == "character";
+    t.national = n == "nchar" || n == "nvarchar";
     t.length = args.empty() ? (t.fixed ? 1 : 0) : length();
     if (t.length > 0) t.name = n + "(" + std::to_string(t.length) + ")";
   } else if (n == "text" || n == "ntext" || n == "memo" || n == "longtext" || n == "string" || n == "sysname") {
     t.kind = Kind::Text;
+    t.national = n == "ntext" || n == "sysname";
   } else if (n == "datetime" || n == "smalldatetime" || n == "date" || n == "time" || n == "datetime2") {
     t.kind = Kind::DateTime;
     t.name = n == "smalldatetime" ? n : "datetime";
@@ -51,13 +53,13 @@ SqlType typeOfName(const std::string &lowerName, const std::vector<std::string> 
     t.name = "bit";
   } else if (n == "money" || n == "smallmoney" || n == "currency") {
     t.kind = Kind::Money;
-    t.name = "money";
+    t.name = n == "smallmoney" ? n : "money";
   } else if (n == "decimal" || n == "numeric" || n == "dec") {
     t.kind = Kind::Decimal;
     t.name = written;
   } else if (n == "float" || n == "real" || n == "double" || n == "single") {
     t.kind = Kind::Float;
-    t.name = "float";
+    t.name = n == "real" || n == "single" ? "real" : "float";
   }
   return t;
 }
@@ -270,7 +272,11 @@ class Typer {
               switch (l.kind) {
                 case Literal::Kind::Number:
                   return kindOnly(l.text.find_first_of(".eE") == std::string::npos ? Kind::Integer : Kind::Decimal);
-                case Literal::Kind::String: return kindOnly(Kind::Text);
+                case Literal::Kind::String: {
+                  SqlType t = kindOnly(Kind::Text);
+                  t.national = l.national;
+                  return t;
+                }
                 case Literal::Kind::Date: return kindOnly(Kind::DateTime);
                 case Literal::Kind::Null: return SqlType{};
               }
@@ -280,6 +286,7 @@ class Typer {
             [&](const Unary &u) { return u.op == Unary::Op::Not ? kindOnly(Kind::Integer) : typeOf(u.operand, scope); },
             [&](const Binary &b) {
               if (b.op == BinOp::Concat) return kindOnly(Kind::Text);
+              if (b.op == BinOp::Div && !tsql_) return kindOnly(Kind::Float);
               if (!isArithmetic(b.op) && b.op != BinOp::Mod) return kindOnly(Kind::Integer);
               return combine(typeOf(b.left, scope), typeOf(b.right, scope));
             },
@@ -347,9 +354,11 @@ class Typer {
       const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);
       return l ? typeOfText(l->text) : SqlType{};
     }
+    if (n == "t_decimal") return kindOnly(Kind::Decimal);
     if (n == "getdate" || n == "dateadd" || n == "t_today") return kindOnly(Kind::DateTime);
     if (n == "count" || n == "datediff" || n == "datepart" || n == "year" || n == "month" || n == "day" ||
-        n == "len" || n == "length" || n == "charindex" || n == "last_insert_rowid" || n == "isdate") {
+        n == "len" || n == "length" || n == "charindex" || n == "last_insert_rowid" || n == "isdate" ||
+        n == "t_datalength") {
       return kindOnly(Kind::Integer);
     }
     if (n == "left" || n == "right" || n == "substring" || n == "upper" || n == "lower" || n == "ltrim" ||
@@ -433,12 +442,46 @@ class Typer {
       collateDateTimes(bt->operand, bt->high, scope);
     } else if (auto *in = std::get_if<In>(&e->node)) {
       for (ExprPtr &item : in->list) convertTextToNumber(in->operand, item, scope);
+      if (in->query) convertTextToNumber(in->operand, *in->query, scope);
       collateDateTimes(*in, scope);
-    } else if (auto *simple = std::get_if<Case>(&e->node); simple && simple->operand) {
+    } else if (auto *kase = std::get_if<Case>(&e->node)) {
       // CASE x WHEN y compares x = y for each branch
-      for (auto &when : simple->whens) comparePair(simple->operand, when.first, scope);
+      if (kase->operand) {
+        for (auto &when : kase->whens) comparePair(kase->operand, when.first, scope);
+      }
+      std::vector<ExprPtr *> results;
+      for (auto &when : kase->whens) results.push_back(&when.second);
+      results.push_back(&kase->otherwise);
+      widenWholeResults(typeOf(*e, scope), results, scope);
+    } else if (auto *like = std::get_if<Like>(&e->node)) {
+      // SQL Server matches Unicode texts without dropping the value's trailing
+      // blanks, and any Unicode argument makes the match a Unicode one.
+      like->unicode = tsql_ && (typeOf(like->operand, scope).national || typeOf(like->pattern, scope).national ||
+                                typeOf(like->escape, scope).national);
     } else if (auto *c = std::get_if<Call>(&e->node)) {
       rewriteCall(e, *c, scope);
+    }
+  }
+
+  // A result of decimal or float type gives its whole-number values as that
+  // type ("then 1 else 2.5" is 1.0), so that arithmetic on it divides as a
+  // decimal and the value reads as one.
+  void widenWholeResults(const SqlType &type, const std::vector<ExprPtr *> &results, const Scope *scope) {
+    if (!tsql_ || (type.kind != Kind::Decimal && type.kind != Kind::Float)) return;
+    for (ExprPtr *result : results) {
+      if (!*result) continue;
+      Kind kind = typeOf(*result, scope).kind;
+      if (kind != Kind::Integer && kind != Kind::Bit) continue;
+      if (type.kind == Kind::Float) {
+        wrapInConversion(*result, "convert", "float");
+      } else if (!type.name.empty()) {
+        wrapInConversion(*result, "convert", type.name);
+      } else {
+        Pos pos = (*result)->pos;
+        std::vector<ExprPtr> args;
+        args.push_back(std::move(*result));
+        *result = callOf("t_decimal", std::move(args), pos);
+      }
     }
   }
 
@@ -451,15 +494,41 @@ class Typer {
   // that number's type: '10' < 9 is false, flag = 'TRUE' reads the flag.
   void convertTextToNumber(ExprPtr &a, ExprPtr &b, const Scope *scope) {
     if (!tsql_) return;
-    SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
-    auto target = [](const SqlType &t) {
-      if (t.kind == Kind::Bit) return std::string("bit");
-      if (t.kind == Kind::Integer) return std::string("bigint");
-      if (t.kind == Kind::Money) return std::string("money");
-      return std::string("float");
-    };
-    if (ta.kind == Kind::Text && tb.numeric()) wrapInConversion(a, "t_number", target(tb));
-    if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "t_number", target(ta));
+    convertTextToNumber(a, typeOf(a, scope), b, typeOf(b, scope));
+  }
+
+  static void convertTextToNumber(ExprPtr &a, const SqlType &ta, ExprPtr &b, const SqlType &tb) {
+    if (ta.kind == Kind::Text && tb.numeric()) wrapInConversion(a, "t_number", comparedNumberType(tb));
+    if (tb.kind == Kind::Text && ta.numeric()) wrapInConversion(b, "t_number", comparedNumberType(ta));
+  }
+
+  static std::string comparedNumberType(const SqlType &t) {
+    if (t.kind == Kind::Bit) return "bit";
+    if (t.kind == Kind::Integer) return "bigint";
+    if (t.kind == Kind::Money) return "money";
+    return "float";
+  }
+
+  // x IN (SELECT y ..) compares x = y for each row, with the same conversion:
+  // a text operand takes the type of the query's column (the highest of a
+  // UNION's members), a numeric one converts each member's text item.
+  void convertTextToNumber(ExprPtr &operand, Select &query, const Scope *scope) {
+    if (!tsql_) return;
+    std::vector<std::pair<ExprPtr *, SqlType>> items;
+    SqlType column;
+    for (SelectCore &core : query.cores) {
+      if (core.items.size() != 1) return;
+      Scope inner = scopeOfCore(core, scope);
+      ExprPtr &item = core.items.front().expr;
+      items.emplace_back(&item, typeOf(item, &inner));
+      column = higher(column, items.back().second);
+    }
+    SqlType operandType = typeOf(operand, scope);
+    if (operandType.kind == Kind::Text) {
+      if (column.numeric()) wrapInConversion(operand, "t_number", comparedNumberType(column));
+      return;
+    }
+    for (auto &[item, type] : items) convertTextToNumber(operand, operandType, *item, type);
   }
 
   // A comparison that involves a date-time compares instants, unless the column
@@ -492,6 +561,19 @@ class Typer {
   void rewriteCall(ExprPtr &e, Call &c, const Scope *scope) {
     if (c.distinct && c.args.size() == 1) collateItem(c.args[0], typeOf(c.args[0], scope));
     if (!tsql_) return;
+    if (c.name == "iif" && c.args.size() == 3) {
+      return widenWholeResults(typeOf(*e, scope), {&c.args[1], &c.args[2]}, scope);
+    }
+    if (c.name == "coalesce") {
+      std::vector<ExprPtr *> results;
+      for (ExprPtr &a : c.args) results.push_back(&a);
+      return widenWholeResults(typeOf(*e, scope), results, scope);
+    }
+    if (c.name == "datalength" && c.args.size() == 1) {
+      c.name = "t_datalength";
+      c.args.push_back(textLiteral(storageOf(typeOf(c.args[0], scope)), e->pos));
+      return;
+    }
     if (c.name == "ifnull" && c.args.size() == 2 && !isNullLiteral(c.args[1])) {
       SqlType t = typeOf(c.args[0], scope);
       if (!t.name.empty()) wrapInConversion(c.args[1], "convert", t.name);
@@ -513,6 +595,23 @@ class Typer {
       return;
     }
     if (c.name == "t_avg" && typeOf(*e, scope).kind == Kind::Money) wrapInConversion(e, "convert", "money");
+  }
+
+  // How datalength counts a value of the type (see t_datalength).
+  static std::string storageOf(const SqlType &t) {
+    if (t.kind == Kind::Text) return t.national ? "nvarchar" : "varchar";
+    if (t.kind == Kind::Bit) return "1";
+    if (t.kind == Kind::DateTime) return t.name == "smalldatetime" ? "4" : "8";
+    if (t.kind == Kind::Integer) {
+      return t.name == "bigint" ? "8" : t.name == "smallint" ? "2" : t.name == "tinyint" ? "1" : "4";
+    }
+    if (t.kind == Kind::Money) return t.name == "smallmoney" ? "4" : "8";
+    if (t.kind == Kind::Float && !t.name.empty()) return t.name == "real" ? "4" : "8";
+    if (t.kind == Kind::Decimal && t.name.find('(') != std::string::npos) {
+      const int precision = std::atoi(t.name.c_str() + t.name.find('(') + 1);
+      return precision <= 9 ? "5" : precision <= 19 ? "9" : precision <= 28 ? "13" : "17";
+    }
+    return "value";
   }
 
   // ---- queries ----

@@ -23,6 +23,7 @@ struct SqlType {
   std::string name;
   int length = 0;      // a text type's length; 0 for none or max
   bool fixed = false;  // char(n), nchar(n): blank-padded to n
+  bool national = false;  // nchar, nvarchar, ntext, N'..'
 
   bool numeric() const;
 };
@@ -54,6 +55,7 @@ class Catalog {
 // - isnull(a, b) converts b to a's type; money cast to an integer type rounds;
 //   money converted to text without a style gets style 0 (two decimals);
 // - a text compared with a number or bit is converted to that type first;
+// - LIKE keeps the trailing blanks of the value when a Unicode text takes part;
 // - comparisons, keys and set-operation items of date-time type get TSQLDATE,
 //   text items of DISTINCT, UNION and derived tables get TSQL.
 // Works without a catalog too, from literals and conversions alone.

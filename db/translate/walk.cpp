@@ -13,6 +13,7 @@ namespace {
 struct Walker {
   const ExprVisitor *onExpr = nullptr;
   const SelectVisitor *onSelect = nullptr;
+  const TableNameVisitor *onTableName = nullptr;
 
   void expr(ExprPtr &e) {
     if (!e) return;
@@ -65,6 +66,7 @@ struct Walker {
 
   void select(Select &s) {
     for (SelectCore &core : s.cores) {
+      if (onTableName && core.into) (*onTableName)(*core.into, core.pos);
       expr(core.top);
       for (SelectItem &item : core.items) expr(item.expr);
       tables(core.from);
@@ -83,7 +85,9 @@ struct Walker {
 
   void table(TableRef &t) {
     std::visit(Overloaded{
-                   [](NamedTable &) {},
+                   [&](NamedTable &n) {
+                     if (onTableName) (*onTableName)(n.name, t.pos);
+                   },
                    [&](DerivedTable &d) { select(d.query); },
                    [&](Join &j) {
                      table(*j.left);
@@ -129,10 +133,26 @@ struct Walker {
                    [](auto &) {},
                },
                s.node);
+    if (onTableName) {
+      std::visit(
+          [&](auto &n) {
+            if constexpr (requires { n.target; }) (*onTableName)(n.target, s.pos);
+            if constexpr (requires { n.table; }) {
+              if constexpr (std::is_same_v<decltype(n.table), QualifiedName>) (*onTableName)(n.table, s.pos);
+            }
+          },
+          s.node);
+    }
   }
 };
 
 }  // namespace
+
+void forEachTableName(Statement &statement, const TableNameVisitor &visit) {
+  Walker w;
+  w.onTableName = &visit;
+  w.statement(statement);
+}
 
 void forEachExpr(Statement &statement, const ExprVisitor &visit) {
   Walker w;

@@ -11,11 +11,16 @@ namespace db::translate {
 
 using ExprVisitor = std::function<void(ast::ExprPtr &)>;
 using SelectVisitor = std::function<void(ast::Select &)>;
+using TableNameVisitor = std::function<void(ast::QualifiedName &, const ast::Pos &)>;
 
 // Children before parents, so a visitor sees operands already rewritten.
 void forEachExpr(ast::Statement &statement, const ExprVisitor &visit);
 
 // Inner queries before the queries that hold them.
 void forEachSelect(ast::Statement &statement, const SelectVisitor &visit);
+
+// Every name of a table the statement reads, changes or defines (FROM lists at
+// any depth, SELECT .. INTO, the target of DML and DDL).
+void forEachTableName(ast::Statement &statement, const TableNameVisitor &visit);
 
 }  // namespace db::translate

@@ -78,6 +78,7 @@ const char *binaryText(BinOp op) {
     case BinOp::Sub: return "-";
     case BinOp::Mul: return "*";
     case BinOp::Div: return "/";
+    case BinOp::IntDiv: return "\\";
     case BinOp::Mod: return "%";
     case BinOp::Concat: return "||";
     case BinOp::BitAnd: return "&";
@@ -225,6 +226,11 @@ std::string SqlWriter::expr(const Expr &e, int minPrecedence) const {
                    expr(*b.low, level::Compare + 1) + " AND " + expr(*b.high, level::Compare + 1);
           },
           [&](const Like &l) -> std::string {
+            if (l.unicode) {
+              std::string s = "t_like_unicode(" + expr(*l.pattern) + ", " + expr(*l.operand) +
+                              (l.escape ? ", " + expr(*l.escape) : std::string()) + ")";
+              return l.negated ? "(NOT " + s + ")" : s;
+            }
             std::string s = expr(*l.operand, level::Compare + 1) + (l.negated ? " NOT LIKE " : " LIKE ") +
                             expr(*l.pattern, level::Compare + 1);
             if (l.escape) s += " ESCAPE " + expr(*l.escape, level::Compare + 1);

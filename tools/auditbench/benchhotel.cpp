@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "auditcore/businessday.h"
@@ -113,9 +115,14 @@ void prepareKept(const BenchHotel &hotel) {
 bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem) {
   const QString run = fileOf(hotel.folder, name);
   for (const char *suffix : kSuffixes) QFile::remove(run + QLatin1String(suffix));
-  if (QFile::copy(fileOf(hotel.folder, hotel.keptName()), run)) return true;
+  if (QFile::copy(fileOf(hotel.folder, hotel.keptName()), run) && flushToDisk(run)) return true;
   problem = QStringLiteral("cannot copy the kept database to %1").arg(run);
   return false;
+}
+
+bool flushToDisk(const QString &file) {
+  QFile written(file);
+  return written.open(QIODevice::ReadWrite) && ::fsync(written.handle()) == 0;
 }
 
 }  // namespace auditbench

@@ -33,8 +33,13 @@ struct BenchHotel {
 // Throws db::Error.
 void prepareKept(const BenchHotel &hotel);
 
-// Replaces the copy of that name with the kept database; false with the reason
-// when the files cannot be copied.
+// Replaces the copy of that name with the kept database, on disk before it
+// returns; false with the reason when the files cannot be copied.
 bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem);
+
+// Waits until the file's data is on disk, so that the writes that made it are
+// not paid for by the first timed statement that syncs it; false when it
+// cannot.
+bool flushToDisk(const QString &file);
 
 }  // namespace auditbench

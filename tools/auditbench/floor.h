@@ -1,31 +1,73 @@
 #pragma once
 
-// The floor the engine is measured against: the statements of an audited day
-// as SQLite runs them when nothing stands between the caller and it. Each is
-// made ready before the clock starts (its SQLite text with the literals as
-// parameters); the timed part prepares each text once, binds, steps and reads
-// every value, in one transaction, as hand-written code for plain SQLite does.
+// The floor the engine is measured against: the audited day's statements,
+// each replaced by the hand-written plain-SQLite statement of its form
+// (floorforms.h) and run on the plain copy (floordatabase.h) in the engine's
+// order with the engine's values, every form prepared once, all in one
+// transaction. Everything but binding, stepping and reading the rows happens
+// off the clock, the day is rehearsed once (rolled back) so that it meets a
+// warm page cache, and the work the audit's own code does between statements
+// is not counted at all: a floor no real program could go below.
+//
+// Every query's rows are checked against the rows the engine returned for it
+// (every other statement's count of rows changed against the engine's),
+// and afterwards the report rows of the day against the engine's; a
+// difference stops the floor with the statement and the first row that
+// differs.
 
+#include <QDate>
 #include <QString>
 
+#include <map>
 #include <vector>
 
-#include "db/core/connection.h"
+#include "tools/auditbench/floorforms.h"
+#include "tools/auditbench/recordingconnection.h"
+#include "tools/auditbench/sqlitefile.h"
+#include "tools/auditbench/statementform.h"
+#include "tools/auditbench/valuematch.h"
 
 namespace auditbench {
 
-struct Recorded {
-  QString sql;
-  db::Params params;
+class HandWrittenFloor {
+ public:
+  explicit HandWrittenFloor(const QString &file);
+  ~HandWrittenFloor();
+  HandWrittenFloor(const HandWrittenFloor &) = delete;
+  HandWrittenFloor &operator=(const HandWrittenFloor &) = delete;
+
+  // Throws std::runtime_error naming the forms without a hand-written
+  // statement, or a literal that is not what the statement takes it for.
+  void prepare(const std::vector<RecordedStatement> &statements);
+  // Seconds the day took; throws std::runtime_error on a query whose rows,
+  // or another statement whose count of rows changed, differ from the engine's.
+  double run();
+  // Floor nanoseconds per form, for the forms run.
+  const std::map<QString, qint64> &nanosecondsByForm() const { return byForm_; }
+  // Compares the report tables from `day` on with the engine's; the number of
+  // rows compared, or std::runtime_error on the first difference.
+  long long compareReportRows(db::Connection &engine, const QDate &day) const;
+
+ private:
+  struct Binding {
+    int index;
+    FloorValue value;
+  };
+  struct Step {
+    const RecordedStatement *engine;
+    const FloorForm *form;
+    QString formText;
+    sqlite3_stmt *statement;
+    std::vector<Binding> bindings;
+  };
+  std::vector<Binding> bindingsOf(sqlite3_stmt *statement, const RecordedStatement &recorded,
+                                  const StatementForm &form) const;
+  static void check(const Step &step, const std::vector<FloorValue> &rows, int columns);
+
+  SqliteFile file_;
+  std::map<const FloorForm *, sqlite3_stmt *> prepared_;
+  std::vector<Step> steps_;
+  std::map<QString, qint64> byForm_;
 };
-
-// Seconds the statements took on the database file; throws std::runtime_error
-// naming the statement SQLite refused.
-double runFloor(const QString &file, const std::vector<Recorded> &statements);
-
-// The first difference between the report rows of the two files from the day
-// on, or an empty text when every row of every report table is alike; `rows`
-// counts the rows compared.
-QString compareReportRows(const QString &fileA, const QString &fileB, const QString &day, long long &rows);
 
 }  // namespace auditbench

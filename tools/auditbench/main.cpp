@@ -6,16 +6,14 @@
 // front-desk history whose report tables hold every earlier day as audited,
 // then audits the last day on a fresh copy and prints its time, the number of
 // statements, and per statement form (literals taken out) the count and share
-// of the time. With --floor it then runs the same statements on another copy
-// straight through SQLite (floor.h), checks that both wrote the same report
-// rows, and prints how many times the floor the audit took. With
-// --no-report-history the report tables start empty: the day meets the
-// front-desk history alone.
-
+// of the time. With --floor the same day's work, written by hand for plain
+// SQLite (floor.h), runs on a plain copy of the hotel, each of its answers and
+// report rows checked against the engine's, and the audit's time is printed
+// beside the floor's with their ratio, per form too. With --no-report-history
+// the report tables start empty: the day meets the front-desk history alone.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,28 +28,24 @@
 #include "platform/commandline.h"
 #include "tools/auditbench/benchhotel.h"
 #include "tools/auditbench/floor.h"
+#include "tools/auditbench/floordatabase.h"
+#include "tools/auditbench/recordingconnection.h"
+#include "tools/auditbench/statementform.h"
 
 namespace {
 
-struct Shape {
+struct FormFigures {
   qint64 count = 0;
-  qint64 nanoseconds = 0;
+  qint64 engineNanoseconds = 0;
+  qint64 floorNanoseconds = 0;
 };
-
-// The statement with its literals replaced, so statements of one kind add up.
-QString shapeOf(const QString &sql) {
-  static const QRegularExpression text(QStringLiteral("'(?:[^']|'')*'"));
-  static const QRegularExpression number(QStringLiteral(R"(\b\d+(\.\d+)?\b)"));
-  QString shape = sql.simplified();
-  shape.replace(text, QStringLiteral("?"));
-  shape.replace(number, QStringLiteral("#"));
-  return shape;
-}
 
 constexpr const char *kUsage =
     "usage: auditbench --folder DIR --rooms N --history DAYS [--top K] [--floor] [--no-report-history]\n";
 
-int usageError(const QString &problem) { return platform::cli::usageError("auditbench", problem.toStdString(), kUsage); }
+int usageError(const QString &problem) {
+  return platform::cli::usageError("auditbench", problem.toStdString(), kUsage);
+}
 
 // A whole number of at least `least`, or the reason it is not one.
 bool readNumber(const QString &option, const QString &value, int least, int &number, QString &problem) {
@@ -60,6 +54,49 @@ bool readNumber(const QString &option, const QString &value, int least, int &num
   if (ok && number >= least) return true;
   problem = QStringLiteral("bad value for %1: '%2' (a whole number of at least %3)").arg(option, value).arg(least);
   return false;
+}
+
+double seconds(qint64 nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; }
+
+// The forms that cost the engine most; beside the floor, those that cost it
+// most over what the floor took for them.
+void printForms(const std::map<QString, FormFigures> &forms, qint64 engineNanoseconds, bool withFloor, int top) {
+  std::vector<std::pair<QString, FormFigures>> ranked(forms.begin(), forms.end());
+  const auto excess = [withFloor](const FormFigures &f) {
+    return f.engineNanoseconds - (withFloor ? f.floorNanoseconds : 0);
+  };
+  std::sort(ranked.begin(), ranked.end(),
+            [&](const auto &a, const auto &b) { return excess(a.second) > excess(b.second); });
+  if (top > 0 && withFloor) std::printf("  engine s  share   count   floor s  times  form\n");
+  for (int i = 0; i < top && i < static_cast<int>(ranked.size()); ++i) {
+    const auto &[form, f] = ranked[static_cast<size_t>(i)];
+    std::printf("  %7.3f %5.1f%% %6lld x", seconds(f.engineNanoseconds),
+                100.0 * static_cast<double>(f.engineNanoseconds) / static_cast<double>(engineNanoseconds),
+                static_cast<long long>(f.count));
+    if (withFloor) {
+      std::printf(
+          "  %7.3f %6.1f", seconds(f.floorNanoseconds),
+          static_cast<double>(f.engineNanoseconds) / static_cast<double>(std::max<qint64>(f.floorNanoseconds, 1)));
+    }
+    std::printf("  %s\n", qPrintable(form));
+  }
+}
+
+// Audits `day` through the data module's connection, which `engine` is; the
+// statements it ran and, in `nanoseconds`, its time less the recording's.
+std::vector<auditbench::RecordedStatement> auditDay(const auditbench::RecordingConnection &engine, const QDate &day,
+                                                    qint64 &nanoseconds) {
+  auditcore::SysInfo.DbKind = 1;
+  auditcore::SysInfo.UserName = QStringLiteral("bench");
+  auditcore::UpgradeReportSchema();
+  auditcore::LoadAuditTime();
+  const size_t before = engine.recorded().size();
+  const qint64 copyingBefore = engine.copyingNanoseconds();
+  QElapsedTimer timer;
+  timer.start();
+  auditcore::RunNightAudit(day.toString(QStringLiteral("yyyy-MM-dd")), auditcore::NightAuditSteps::WithLastAuditTime);
+  nanoseconds = timer.nsecsElapsed() - (engine.copyingNanoseconds() - copyingBefore);
+  return {engine.recorded().begin() + static_cast<ptrdiff_t>(before), engine.recorded().end()};
 }
 
 }  // namespace
@@ -82,11 +119,16 @@ int main(int argc, char *argv[]) {
     if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(option));
     const QString &value = args[i + 1];
     bool ok = true;
-    if (option == QLatin1String("--folder")) folder = value;
-    else if (option == QLatin1String("--rooms")) ok = readNumber(option, value, 1, rooms, problem);
-    else if (option == QLatin1String("--history")) ok = readNumber(option, value, 2, history, problem);
-    else if (option == QLatin1String("--top")) ok = readNumber(option, value, 0, top, problem);
-    else return usageError(QStringLiteral("unknown option %1").arg(option));
+    if (option == QLatin1String("--folder"))
+      folder = value;
+    else if (option == QLatin1String("--rooms"))
+      ok = readNumber(option, value, 1, rooms, problem);
+    else if (option == QLatin1String("--history"))
+      ok = readNumber(option, value, 2, history, problem);
+    else if (option == QLatin1String("--top"))
+      ok = readNumber(option, value, 0, top, problem);
+    else
+      return usageError(QStringLiteral("unknown option %1").arg(option));
     if (!ok) return usageError(problem);
   }
   if (folder.isEmpty() || rooms == 0 || history == 0) {
@@ -97,71 +139,52 @@ int main(int argc, char *argv[]) {
   hotel.reportHistory = reportHistory;
   try {
     auditbench::prepareKept(hotel);
-    if (!auditbench::freshCopy(hotel, hotel.runName(), problem) ||
-        (floor && !auditbench::freshCopy(hotel, hotel.floorName(), problem))) {
+    if (!auditbench::freshCopy(hotel, hotel.runName(), problem)) {
       std::fprintf(stderr, "auditbench: %s\n", qPrintable(problem));
       return 1;
     }
-    std::vector<auditbench::Recorded> recorded;
-    double seconds = 0;
-    {
-      auditcore::DataModuleScope scope;
-      auditcore::Tdm &dm = scope.module();
-      db::ConnectionSettings settings;
-      settings.server = QStringLiteral("sqlite:") + QFileInfo(folder).absoluteFilePath();
-      settings.database = hotel.runName();
-      dm.setConnection(db::Connection::create(settings));
-      dm.adoConn->open();
-      auditcore::SysInfo.DbKind = 1;
-      auditcore::SysInfo.UserName = QStringLiteral("bench");
-      auditcore::UpgradeReportSchema();
-      auditcore::LoadAuditTime();
+    if (floor) auditbench::makeFloorDatabase(hotel.fileOf(hotel.keptName()), hotel.fileOf(hotel.floorName()));
 
-      const QString last = hotel.lastDay().toString(QStringLiteral("yyyy-MM-dd"));
-      std::map<QString, Shape> shapes;
-      qint64 statements = 0, statementNanoseconds = 0;
-      dm.adoConn->setStatementObserver([&](const QString &sql, const db::Params &params, qint64 nanoseconds) {
-        if (floor) recorded.push_back({sql, params});
-        ++statements;
-        statementNanoseconds += nanoseconds;
-        Shape &shape = shapes[shapeOf(sql)];
-        ++shape.count;
-        shape.nanoseconds += nanoseconds;
-      });
-      QElapsedTimer timer;
-      timer.start();
-      auditcore::RunNightAudit(last, auditcore::NightAuditSteps::WithLastAuditTime);
-      const qint64 elapsed = timer.nsecsElapsed();
-      dm.adoConn->setStatementObserver({});
-
-      seconds = static_cast<double>(elapsed) / 1e9;
-      std::printf("%d rooms, %d days of history%s: night audit of %s in %.3f s, %lld statements of %zu forms "
-                  "(%.1f%% of the time in statements)\n",
-                  rooms, history, reportHistory ? "" : " (no report history)", qPrintable(last), seconds, static_cast<long long>(statements), shapes.size(),
-                  100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
-      std::vector<std::pair<QString, Shape>> ranked(shapes.begin(), shapes.end());
-      std::sort(ranked.begin(), ranked.end(),
-                [](const auto &a, const auto &b) { return a.second.nanoseconds > b.second.nanoseconds; });
-      for (int i = 0; i < top && i < static_cast<int>(ranked.size()); ++i) {
-        const auto &[shape, figures] = ranked[static_cast<size_t>(i)];
-        std::printf("  %7.3f s %5.1f%% %6lld x  %s\n", static_cast<double>(figures.nanoseconds) / 1e9,
-                    100.0 * static_cast<double>(figures.nanoseconds) / static_cast<double>(elapsed),
-                    static_cast<long long>(figures.count), qPrintable(shape.left(150)));
-      }
+    auditcore::DataModuleScope scope;
+    auditcore::Tdm &dm = scope.module();
+    db::ConnectionSettings settings;
+    settings.server = QStringLiteral("sqlite:") + QFileInfo(folder).absoluteFilePath();
+    settings.database = hotel.runName();
+    auto recording = std::make_unique<auditbench::RecordingConnection>(db::Connection::create(settings));
+    auditbench::RecordingConnection &engine = *recording;
+    dm.setConnection(std::move(recording));
+    dm.adoConn->open();
+    const QDate last = hotel.lastDay();
+    qint64 elapsed = 0;
+    const std::vector<auditbench::RecordedStatement> day = auditDay(engine, last, elapsed);
+    std::map<QString, FormFigures> forms;
+    qint64 statementNanoseconds = 0;
+    for (const auto &statement : day) {
+      FormFigures &figures = forms[auditbench::formOf(statement.sql).form];
+      ++figures.count;
+      figures.engineNanoseconds += statement.nanoseconds;
+      statementNanoseconds += statement.nanoseconds;
     }
-    if (floor) {
-      const double floorSeconds = auditbench::runFloor(hotel.fileOf(hotel.floorName()), recorded);
-      long long rows = 0;
-      const QString difference = auditbench::compareReportRows(hotel.fileOf(hotel.runName()), hotel.fileOf(hotel.floorName()),
-                                                               hotel.lastDay().toString(QStringLiteral("yyyy-MM-dd")), rows);
-      if (!difference.isEmpty()) {
-        std::fprintf(stderr, "auditbench: the floor wrote other report rows: %s\n", qPrintable(difference));
-        return 1;
-      }
-      std::printf("floor: the same %zu statements straight through SQLite in %.3f s, the same %lld report rows; "
-                  "the audit took %.2f times the floor\n",
-                  recorded.size(), floorSeconds, rows, seconds / floorSeconds);
+    std::printf("%d rooms, %d days of history%s: night audit of %s, %zu statements of %zu forms "
+                "(%.1f%% of the time in statements)\n",
+                rooms, history, reportHistory ? "" : " (no report history)",
+                qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
+                100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
+    if (!floor) {
+      std::printf("engine %.3f s\n", seconds(elapsed));
+      printForms(forms, elapsed, false, top);
+      return 0;
     }
+    auditbench::HandWrittenFloor handWritten(hotel.fileOf(hotel.floorName()));
+    handWritten.prepare(day);
+    const double floorSeconds = handWritten.run();
+    const long long reportRows = handWritten.compareReportRows(engine.engine(), last);
+    for (const auto &[form, nanoseconds] : handWritten.nanosecondsByForm()) forms[form].floorNanoseconds = nanoseconds;
+    std::printf(
+        "engine %.3f s, hand-written SQLite floor %.3f s, ratio %.2f "
+        "(the same results of all %zu statements, the same %lld report rows)\n",
+        seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows);
+    printForms(forms, elapsed, true, top);
   } catch (const db::Error &e) {
     std::fprintf(stderr, "auditbench: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.sql()));
     return 1;

@@ -199,7 +199,7 @@ TEST_F(BoundLiterals, TSqlStatementsGiveWhatTheirOwnTextGives) {
              {"select count(*) from t where c = ' '", "1"},
              {"select count(*) from t where c = 'ab'", "2"}},
             {{"select count(*) from t where vc = ' 9'", "0"}, {"select count(*) from t where vc = '9 '", "1"}},
-            {{"select case when n > 0 then 1 else 2.5 end from t where id=1", "1"}},
+            {{"select case when n > 0 then 1 else 2.5 end from t where id=1", "1.0"}},
             {{"select coalesce(n, 1.5) from t where id=4", "1.5"}},
             {{"select isnull(n, 1.5) from t where id=4", "1"}, {"select isnull(n, 7) from t where id=4", "7"}},
             {{"select isnull(c, 'abcdefg') from t where id=3", "'abcde'"}},

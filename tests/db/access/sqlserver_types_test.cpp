@@ -231,8 +231,31 @@ TEST_F(SqlServerTypes, LikeMatchesAsSqlServer) {
   run("insert into r (s) values ('a%')");
   run("insert into r (s) values ('B%')");
   expectCases({{"select count(*) from r where s like '%b'", "1"},
-               // a pattern from a column changes from row to row
-               {"select count(*) from r x, r y where y.s like x.s", "3"}});
+               // a pattern from a column changes from row to row ('ab   ' matches
+               // itself, 'a%' two values, 'B%' one)
+               {"select count(*) from r x, r y where y.s like x.s", "4"}});
+}
+
+TEST_F(SqlServerTypes, LikeDropsTrailingBlanksOfTheValueOnlyForNonUnicodeText) {
+  run("insert into r (id, s, nm) values (1, 'ab ', N'ab ')");
+  run("insert into r (id, s, nm) values (2, 'ab', N'ab')");
+  run("insert into r (id, s, nm) values (3, 'ab  ', N'ab  ')");
+  expectCases({
+      // varchar: the value's blanks may be left out, the pattern's all count
+      {"select count(*) from r where s like 'ab'", "3"},
+      {"select count(*) from r where s like 'ab '", "2"},
+      {"select count(*) from r where s like 'ab  '", "1"},
+      {"select count(*) from r where s like 'ab   '", "0"},
+      // nvarchar: every blank counts
+      {"select count(*) from r where nm like 'ab'", "1"},
+      {"select count(*) from r where nm like 'ab '", "1"},
+      {"select count(*) from r where nm not like 'ab'", "2"},
+      {"select count(*) from r where nm like 'ab%'", "3"},
+      {"select count(*) from r where nm like 'a!_b ' escape '!'", "0"},
+      // a Unicode pattern makes the match a Unicode one
+      {"select count(*) from r where s like N'ab'", "1"},
+      {"select count(*) from r where rtrim(nm) like 'ab'", "3"},
+  });
 }
 
 TEST_F(SqlServerTypes, CharColumnsAreBlankPaddedToTheirLength) {
@@ -364,6 +387,178 @@ TEST_F(SqlServerTypes, SmallerConversions) {
       {"select CLng('7.5')", "8"},
   },
               Dialect::Jet);
+}
+
+TEST_F(SqlServerTypes, InWithASubqueryConvertsTextAsEqualsDoes) {
+  run("insert into r (id, s, n, d) values (1, '1.50', 10, 1.5)");
+  run("insert into r (id, s, n, d) values (2, '10', 2, 10)");
+  run("insert into r (id, s, n, d) values (3, 'abc', 3, 3)");
+  expectCases({
+      {"select case when 1.5 in (select s from r) then 1 else 0 end", "1"},
+      {"select case when 1.5 not in (select s from r where id < 3) then 1 else 0 end", "0"},
+      {"select case when 1.5 in (select s from r where id = 2 union select s from r where id = 1) then 1 else 0 end",
+       "1"},
+      {"select count(*) from r where n in (select s from r)", "1"},
+      {"select count(*) from r where d in (select s from r)", "2"},
+      {"select count(*) from r where s in (select d from r)", "2"},
+      {"select count(*) from r where s in (select n + 8 from r union all select 99.5)", "1"},
+      {"select count(*) from r x where exists (select 1 from r y where y.n in (select s from r z where z.id = x.id))",
+       "1"},
+      // the same rule as a list
+      {"select count(*) from r where s in (1.5, 10)", "2"},
+      {"select case when 1.5 in (s, 'x') then 1 else 0 end from r where id = 1", "1"},
+      // text against text stays text
+      {"select count(*) from r where s in (select '1.5')", "0"},
+  });
+}
+
+TEST_F(SqlServerTypes, WholeResultsBesideDecimalsAreDecimals) {
+  run("insert into r (id, n, d) values (1, 10, 2.5)");
+  expectCases({
+      {"select case when n > 5 then 1 else 2.5 end / 2 from r", "0.5"},
+      {"select case n when 10 then 3 else 2.5 end / 2 from r", "1.5"},
+      {"select case when n > 5 then 1 else d end / 4 from r", "0.25"},
+      {"select case when n > 5 then n else d end / 4 from r", "2.5"},
+      {"select iif(n > 5, 3, 2.5) / 2 from r", "1.5"},
+      {"select coalesce(null, 3, 2.5) / 2", "1.5"},
+      {"select case when n > 5 then 7 else 2.5e0 end / 2 from r", "3.5"},
+      // whole numbers alone stay whole
+      {"select case when n > 5 then 1 else 2 end / 2 from r", "0"},
+      {"select case when n > 5 then 1 end / 2 from r", "0"},
+  });
+  const QVariant value =
+      db.connection().select(QStringLiteral("select case when n > 5 then 1 else 2.5 end from r")).field(0, 0).value();
+  EXPECT_EQ(value.typeId(), QMetaType::Double);
+  EXPECT_EQ(value.toDouble(), 1.0);
+}
+
+TEST_F(SqlServerTypes, TheConnectedDatabaseMayBeNamed) {
+  run("insert into hotel.dbo.r (id, je) values (1, 1.23456)");
+  run("insert into [HOTEL]..r (id, je) values (2, 2)");
+  run("update hotel.dbo.r set n = 5 where hotel.dbo.r.id = 1");
+  expectCases({
+      {"select je from hotel.dbo.r where id = 1", "1.2346"},  // the column's type is still known
+      {"select count(*) from hotel..r", "2"},
+      {"select count(*) from [hotel].[dbo].[r]", "2"},
+      {"select hotel.dbo.r.n from hotel.dbo.r where id = 1", "5"},
+      {"select count(*) from hotel.dbo.r x join dbo.r y on x.id = y.id", "2"},
+      {"select count(*) from r where exists (select 1 from hotel..r z where z.id = r.id and z.n = 5)", "1"},
+  });
+  run("delete from hotel.dbo.r where id = 2");
+  expectCases({{"select count(*) from r", "1"}});
+  for (const char *sql : {"select count(*) from other.dbo.r", "select count(*) from other..r",
+                          "insert into other.dbo.r (id) values (3)", "select * into other.dbo.x from r"}) {
+    try {
+      run(sql);
+      ADD_FAILURE() << sql << ": ran";
+    } catch (const db::Error &e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("'other'"))) << sql << ": " << e.message().toStdString();
+    }
+  }
+}
+
+TEST_F(SqlServerTypes, AWrittenWholeDivisorHasOnlyItsOwnDigits) {
+  run("insert into r (n, d) values (3, 1)");
+  expectCases({
+      // numeric(2,1) / numeric(1,0): scale max(6, 1 + 1 + 1)
+      {"select 1.0/3", "0.333333"},
+      {"select 1.0/-3", "-0.333333"},
+      {"select 2.0/3", "0.666666"},
+      // numeric(4,1) / numeric(5,0): scale 7
+      {"select 100.5/12345", "0.0081409"},
+      {"select d/3 from r", "0.333333"},
+      // an int column keeps the ten digits of its type: scale 12
+      {"select 1.1/n from r", "0.366666666666"},
+      {"select 7/2", "3"},
+  });
+}
+
+TEST_F(SqlServerTypes, DatalengthCountsTheBytesOfTheStoredValue) {
+  run("create table w (id int, s varchar(10), nm nvarchar(10), c char(5), n int, k smallint, b bit, dt datetime, "
+      "sd smalldatetime, je money, d decimal(18,2), d5 decimal(5,1), f float)");
+  run("insert into w values (1, 'ab ', N'中文a', 'ab', 1, 1, 1, '2024-05-02', '2024-05-02', 1, 1, 1, 1)");
+  run("insert into w (id, s) values (2, '中文')");
+  expectCases({
+      {"select datalength(s) from w where id = 1", "3"},  // trailing blanks count
+      {"select datalength(s) from w where id = 2", "4"},  // GBK: two bytes a Chinese character
+      {"select datalength(nm) from w where id = 1", "6"},
+      {"select datalength(c) from w where id = 1", "5"},
+      {"select datalength(n) from w where id = 1", "4"},
+      {"select datalength(k) from w where id = 1", "2"},
+      {"select datalength(b) from w where id = 1", "1"},
+      {"select datalength(dt) from w where id = 1", "8"},
+      {"select datalength(sd) from w where id = 1", "4"},
+      {"select datalength(je) from w where id = 1", "8"},
+      {"select datalength(d) from w where id = 1", "9"},
+      {"select datalength(d5) from w where id = 1", "5"},
+      {"select datalength(f) from w where id = 1", "8"},
+      {"select datalength(nm) from w where id = 2", nullptr},
+      {"select datalength('abc')", "3"},
+      {"select datalength(N'abc')", "6"},
+      {"select datalength('')", "0"},
+      {"select datalength(s + 'x') from w where id = 1", "4"},
+  });
+}
+
+TEST_F(SqlServerTypes, DatenameGivesThePartsThatNeedNoLanguage) {
+  expectCases({
+      {"select datename(year, '2024-05-02 10:07:09.997')", "2024"},
+      {"select datename(dd, '2024-05-02 10:07:09.997')", "2"},
+      {"select datename(dy, '2024-05-02')", "123"},
+      {"select datename(minute, '2024-05-02 10:07:09.997') + '|'", "7|"},
+      {"select datename(ms, '2024-05-02 10:07:09.997')", "997"},
+      {"select datename(year, null)", nullptr},
+  });
+  for (const char *sql : {"select datename(month, getdate())", "select datename(dw, getdate())"}) {
+    try {
+      text(sql);
+      ADD_FAILURE() << sql << ": ran";
+    } catch (const db::Error &e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("language"))) << e.message().toStdString();
+    }
+  }
+}
+
+TEST_F(SqlServerTypes, AccessDividesInFloatingPointAndRoundsForBackslashAndMod) {
+  auto jet = db.connect(Dialect::Jet);
+  jet->execute(QStringLiteral("create table jr (id counter primary key, je currency, c currency, n long)"));
+  jet->execute(QStringLiteral("insert into jr (je, c, n) values (10, 4, 3)"));
+  expectCases(
+      {
+          {"select 5/2", "2.5"},
+          {"select -7/2", "-3.5"},
+          {"select 6/3", "2"},
+          {"select 1/3", "0.3333333333333333"},
+          {"select '5'/2", "2.5"},
+          // both operands rounded to whole numbers first, a half to the even one
+          {"select 7\\2", "3"},
+          {"select -7\\2", "-3"},
+          {"select 7.5\\2", "4"},
+          {"select 6.5\\2", "3"},
+          {"select 7 mod 3", "1"},
+          {"select -7 mod 3", "-1"},
+          {"select 7 mod -3", "1"},
+          {"select 5.5 mod 2", "0"},
+          {"select 6.5 mod 4", "2"},
+          // * and / bind before \, \ before Mod, Mod before + and -
+          {"select 7\\2*3", "1"},
+          {"select 7 \\ 2 mod 2", "1"},
+          {"select 7 mod 4 * 2", "7"},
+          {"select 2 + 7 mod 4", "5"},
+          // Currency divided gives a Double, not four decimals
+          {"select je / n from jr", "3.3333333333333335"},
+          {"select je / c from jr", "2.5"},
+          {"select je \\ n from jr", "3"},
+          {"select je mod n from jr", "1"},
+          {"select null / 2", nullptr},
+          {"select 5 mod null", nullptr},
+      },
+      Dialect::Jet);
+  for (const char *sql : {"select 5/0", "select 5\\0", "select 5 mod 0", "select 5 \\ 0.4"}) {
+    EXPECT_THROW(text(sql, Dialect::Jet), db::Error) << sql;
+  }
+  // SQL Server keeps whole numbers whole
+  expectCases({{"select 5/2", "2"}, {"select -7 % 3", "-1"}});
 }
 
 }  // namespace

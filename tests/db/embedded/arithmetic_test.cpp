@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Division, Arithmetic, ::testing::Values(
     Case{"t_div('9', 2)", "4"},
     Case{"t_div(5.5, 2)", "2.75"},
     Case{"t_div(1, 3.0)", "0.333333"},             // numeric(17,6)
+    Case{"t_div(1.5, 3)", "0.5"},
+    Case{"t_div(1.1, 3)", "0.366666666666"},       // an int: precision 10
+    Case{"t_div(1.1, 3, 1)", "0.366666"},          // a written 3: precision 1
     Case{"t_div(2, 3.0)", "0.666666"},             // cut, not rounded
     Case{"t_div(386.4, 3)", "128.8"},
     Case{"t_div(1, 0)", "error: Divide by zero error encountered."},

@@ -131,11 +131,9 @@ TEST(TranslateLiterals, JetDatesAndBooleans) {
 
 TEST(TranslateOperators, ArithmeticBecomesRuntimeCalls) {
   std::vector<Case> both = {
-      {"select a+b, a-b, a*b, a/b from t",
-       "SELECT t_add(a, b), t_sub(a, b), t_mul(a, b), t_div(a, b) FROM t"},
-      {"select a+b*c, (a+b)*c, a-(b-c), a-b-c, a/b/c from t",
-       "SELECT t_add(a, t_mul(b, c)), t_mul(t_add(a, b), c), t_sub(a, t_sub(b, c)), "
-       "t_sub(t_sub(a, b), c), t_div(t_div(a, b), c) FROM t"},
+      {"select a+b, a-b, a*b from t", "SELECT t_add(a, b), t_sub(a, b), t_mul(a, b) FROM t"},
+      {"select a+b*c, (a+b)*c, a-(b-c), a-b-c from t",
+       "SELECT t_add(a, t_mul(b, c)), t_mul(t_add(a, b), c), t_sub(a, t_sub(b, c)), t_sub(t_sub(a, b), c) FROM t"},
       {"select -mlje, - -x, -(a+b), +x, x*-1 from t",
        "SELECT -mlje, -(-x), -t_add(a, b), x, t_mul(x, -1) FROM t"},
       {"update syb set YJYE=YJYE+12.5 where dh='x'",
@@ -143,14 +141,19 @@ TEST(TranslateOperators, ArithmeticBecomesRuntimeCalls) {
   };
   expectCases(T, both);
   expectCases(J, both);
-  expectCases(T, {{"select cast(sl*10 as int)%10, a & b, a | b from zwb",
+  expectCases(T, {{"select a/b, a/b/c, a+b/c from t", "SELECT t_div(a, b), t_div(t_div(a, b), c), t_add(a, t_div(b, c)) FROM t"},
+                  {"select cast(sl*10 as int)%10, a & b, a | b from zwb",
                    "SELECT convert('int', t_mul(sl, 10)) % 10, a & b, a | b FROM zwb"},
                   {"select dh+fh+'_C'+ltrim(str(id)) from rzmx",
                    "SELECT t_add(t_add(t_add(dh, fh), '_C'), ltrim(str(id))) FROM rzmx"}});
-  // Jet: & joins texts and binds looser than +; Mod is the remainder.
+  // Jet: & joins texts and binds looser than +; / divides in floating point;
+  // Mod binds looser than \, which binds looser than * and /.
   expectCases(J, {{"select a & b, a & b + c, a + b & c, x mod 2 from t",
                    "SELECT t_concat(a, b), t_concat(a, t_add(b, c)), t_concat(t_add(a, b), c), "
-                   "x % 2 FROM t"}});
+                   "t_jet_mod(x, 2) FROM t"},
+                  {"select a/b/c, a\\b*c, a mod b\\c, a + b mod c from t",
+                   "SELECT t_jet_div(t_jet_div(a, b), c), t_jet_intdiv(a, t_mul(b, c)), t_jet_mod(a, t_jet_intdiv(b, c)), "
+                   "t_add(a, t_jet_mod(b, c)) FROM t"}});
 }
 
 TEST(TranslateOperators, CollationWhereNoOperandIsAColumn) {
