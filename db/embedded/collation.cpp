@@ -230,24 +230,11 @@ void makeKey(std::string_view text, SortKey &key) {
   key.text = text;
 }
 
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" with a digit in every other place,
-// checked one place at a time.
-bool hasStoredLayoutByPlace(std::string_view t) {
-  if (t.size() != 10 && t.size() != 19) return false;
-  const char *p = t.data();
-  const bool day = isDigit(p[0]) & isDigit(p[1]) & isDigit(p[2]) & isDigit(p[3]) & (p[4] == '-') & isDigit(p[5]) &
-                   isDigit(p[6]) & (p[7] == '-') & isDigit(p[8]) & isDigit(p[9]);
-  if (!day || t.size() == 10) return day;
-  return (p[10] == ' ') & isDigit(p[11]) & isDigit(p[12]) & (p[13] == ':') & isDigit(p[14]) & isDigit(p[15]) &
-         (p[16] == ':') & isDigit(p[17]) & isDigit(p[18]);
-}
-
-// Eight bytes of a text, its first byte lowest.
+// Eight bytes of a text, its first byte lowest whatever the machine's byte order.
 uint64_t eightBytes(const char *p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
 
@@ -260,10 +247,11 @@ uint64_t nonDigits(uint64_t word, uint64_t places) {
   return ((((offset | kHighBits) - 0x0A0A0A0A0A0A0A0AULL) | offset) & places);
 }
 
-// The same test eight places at a time: sorting and range checks call it for
-// every pair of rows. Loads overlap so that none reads past the text.
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" with a digit in every other place: the
+// form the engine stores date-times in and the system writes days in. Sorting
+// and range checks test it for every pair of rows, so it looks at eight places
+// at a time; the loads overlap so that none reads past the text.
 bool hasStoredLayout(std::string_view t) {
-  if constexpr (std::endian::native != std::endian::little) return hasStoredLayoutByPlace(t);
   if (t.size() != 10 && t.size() != 19) return false;
   const char *p = t.data();
   const uint64_t first = eightBytes(p), dayEnd = eightBytes(p + 2);  // places 0-7 and 2-9
