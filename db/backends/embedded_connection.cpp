@@ -24,6 +24,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace db {
 namespace {
 
@@ -217,6 +219,7 @@ void EmbeddedConnection::openConnection() {
   handle_ = handle;
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
+  encodedFile_ = QFile::encodeName(file);
 }
 
 namespace {
@@ -293,7 +296,9 @@ bool EmbeddedConnection::inTransaction() const { return handle_ && !sqlite3_get_
 void EmbeddedConnection::requireOpen(const QString &sql) {
   if (!handle_) throw Error(QStringLiteral("Connection is closed"), sql);
   // The database file is the server: when it has gone, so has the connection.
-  if (!QFileInfo::exists(file_)) {
+  // Asked before every statement: one system call, not a file-information
+  // object each time.
+  if (::access(encodedFile_.constData(), F_OK) != 0) {
     drop();
     throw Error(QStringLiteral("Communication link failure: the database \"%1\" is no longer reachable")
                     .arg(settings().database),

@@ -56,6 +56,7 @@ class EmbeddedConnection final : public Connection {
   sqlite3 *handle_ = nullptr;
   std::unique_ptr<embedded::EmbeddedCatalog> catalog_;
   QString file_;
+  QByteArray encodedFile_;  // file_ as the system names it
   // Statements of one form are translated and prepared once.
   translate::FormCache forms_;
   unsigned formsGeneration_ = 0;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -228,34 +230,52 @@ void makeKey(std::string_view text, SortKey &key) {
   key.text = text;
 }
 
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+// Eight bytes of a text, its first byte lowest whatever the machine's byte order.
+uint64_t eightBytes(const char *p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of each byte that `places` marks and that is no ASCII digit. With
+// the high bit set first, subtracting 10 from each byte borrows from none other.
+uint64_t nonDigits(uint64_t word, uint64_t places) {
+  const uint64_t offset = word ^ 0x3030303030303030ULL;  // a digit's value
+  return ((((offset | kHighBits) - 0x0A0A0A0A0A0A0A0AULL) | offset) & places);
+}
 
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" with a digit in every other place: the
 // form the engine stores date-times in and the system writes days in. Sorting
-// and range checks call this for every pair of rows, so it is written out place
-// by place without branches inside each part.
+// and range checks test it for every pair of rows, so it looks at eight places
+// at a time; the loads overlap so that none reads past the text.
 bool hasStoredLayout(std::string_view t) {
   if (t.size() != 10 && t.size() != 19) return false;
   const char *p = t.data();
-  const bool day = isDigit(p[0]) & isDigit(p[1]) & isDigit(p[2]) & isDigit(p[3]) & (p[4] == '-') & isDigit(p[5]) &
-                   isDigit(p[6]) & (p[7] == '-') & isDigit(p[8]) & isDigit(p[9]);
+  const uint64_t first = eightBytes(p), dayEnd = eightBytes(p + 2);  // places 0-7 and 2-9
+  const bool day = (first & 0xFF0000FF00000000ULL) == 0x2D00002D00000000ULL &&  // '-' at 4 and 7
+                   (nonDigits(first, 0x0080800080808080ULL) | nonDigits(dayEnd, 0x8080000000000000ULL)) == 0;
   if (!day || t.size() == 10) return day;
-  return (p[10] == ' ') & isDigit(p[11]) & isDigit(p[12]) & (p[13] == ':') & isDigit(p[14]) & isDigit(p[15]) &
-         (p[16] == ':') & isDigit(p[17]) & isDigit(p[18]);
+  const uint64_t time = eightBytes(p + 8), timeEnd = eightBytes(p + 11);  // places 8-15 and 11-18
+  return (time & 0x0000FF0000FF0000ULL) == 0x00003A0000200000ULL &&         // ' ' at 10, ':' at 13
+         (timeEnd & 0x0000FF0000000000ULL) == 0x00003A0000000000ULL &&      // ':' at 16
+         (nonDigits(time, 0x8080008080000000ULL) | nonDigits(timeEnd, 0x8080000000000000ULL)) == 0;
 }
 
 int compareDateTimes(std::string_view a, std::string_view b) {
-  // Grouping and sorting meet equal keys most of the time: one text, one value.
-  if (sameBytes(a, b)) return 0;
   // Two texts of that layout that differ in their common part are ordered by
   // their bytes, whether both read as date-times (the fields are fixed-width,
   // most significant first) or not (then they compare as texts, which for
   // digits and the same separators at the same places is the byte order too).
-  // A day against the same day with a time, or equal texts, take the full way.
+  // A day against the same day with a time takes the full way.
   if (hasStoredLayout(a) && hasStoredLayout(b)) {
     const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (prefix != 0) return prefix < 0 ? -1 : 1;
     if (a.size() == b.size()) return 0;
+  } else if (sameBytes(a, b)) {
+    return 0;
   }
   SortKey keyA, keyB;
   makeKey(a, keyA);

@@ -67,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(StoredForms, TsqlDateOrder, ::testing::Values(
     Comparison{"2024-12-3x", "2024-12-30", 1},
     Comparison{"2024-12-30 08:00:0x", "2024-12-30 08:00:00", 1},
     Comparison{"2024:12-30", "2024-12-30", 1},
-    Comparison{"2024-1-30 08:00:00", "2024-01-30 08:00", 0}));
+    Comparison{"2024-1-30 08:00:00", "2024-01-30 08:00", 0},
+    Comparison{"2024-12-30T08:00:00", "2024-12-30 08:00:00", 0},
+    Comparison{"202a-12-30", "2024-12-30", 1},
+    Comparison{"2024-12-30 0a:00:00", "2024-12-30 08:00:00", 1},
+    Comparison{"2024-12-30 08:0a:00", "2024-12-30 08:00:00", 1},
+    Comparison{"2024-12-30 08:00:a0", "2024-12-30 08:00:00", 1},
+    Comparison{"2024-12-29 23:59:59", "2024-12-30 00:00:00", -1},
+    Comparison{"2023-12-31 23:59:59", "2024-01-01", -1}));
 
 // Bill numbers and codes: letters and digits alone.
 INSTANTIATE_TEST_SUITE_P(Codes, TsqlOrder, ::testing::Values(
