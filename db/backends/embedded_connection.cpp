@@ -61,12 +61,14 @@ QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind) {
       return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
                                  sqlite3_column_bytes(statement, column)));
     default: {
-      const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                             sqlite3_column_bytes(statement, column));
+      const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+      const int length = sqlite3_column_bytes(statement, column);
       if (kind == ColumnKind::DateTime) {
-        if (auto when = embedded::parseSqlDateTime(text)) return QVariant(*when);
+        if (auto when = embedded::parseDateTimeText(std::string_view(text, static_cast<size_t>(length)))) {
+          return QVariant(embedded::toQDateTime(*when));
+        }
       }
-      return QVariant(text);
+      return QVariant(QString::fromUtf8(text, length));
     }
   }
 }
@@ -220,6 +222,7 @@ void EmbeddedConnection::openConnection() {
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
   encodedFile_ = QFile::encodeName(file);
+  databaseName_ = name.toStdString();
 }
 
 namespace {
@@ -270,6 +273,21 @@ void EmbeddedConnection::analyseWhereStatisticsLack(sqlite3 *handle) {
 void EmbeddedConnection::dropPrepared() {
   for (auto &[text, statement] : prepared_) sqlite3_finalize(statement);
   prepared_.clear();
+  keptColumns_.clear();
+}
+
+// The columns of a kept statement are read once: its declared types take
+// some text work per column, and a statement of the form "select *" runs
+// hundreds of times a day. SQLite counts how often it had to prepare the
+// statement anew for a changed schema; only then may the columns differ.
+std::vector<Column> EmbeddedConnection::columnsOfKept(sqlite3_stmt *statement) {
+  const int prepared = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+  KeptColumns &kept = keptColumns_[statement];
+  if (kept.preparedCount != prepared || kept.columns.empty()) {
+    kept.columns = columnsOf(statement);
+    kept.preparedCount = prepared;
+  }
+  return kept.columns;
 }
 
 void EmbeddedConnection::close() {
@@ -351,7 +369,7 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(original);
     // A kept statement is prepared anew inside its first step when the schema
     // has changed since: only then do its columns say what "*" stands for now.
-    if (first && wantRows) columns = columnsOf(guard.statement);
+    if (first && wantRows) columns = guard.kept ? columnsOfKept(guard.statement) : columnsOf(guard.statement);
     if (rc == SQLITE_DONE) break;
     if (!wantRows) continue;
     std::vector<QVariant> row;
@@ -376,7 +394,7 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
   try {
     form = forms_.translate(sql.toStdString(),
                             dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
-                            translate::Context{catalog_.get(), true, settings().database.toStdString()});
+                            translate::Context{catalog_.get(), true, databaseName_});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }

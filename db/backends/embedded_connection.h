@@ -49,6 +49,7 @@ class EmbeddedConnection final : public Connection {
                  bool wantRows, const QString &original);
   sqlite3_stmt *prepare(const std::string &sql, bool keep, const QString &original);
   void dropPrepared();
+  std::vector<Column> columnsOfKept(sqlite3_stmt *statement);
   void analyseWhereStatisticsLack(sqlite3 *handle);
   // Closes without a further statement, as when the file has gone or failed.
   void drop();
@@ -61,6 +62,12 @@ class EmbeddedConnection final : public Connection {
   translate::FormCache forms_;
   unsigned formsGeneration_ = 0;
   std::unordered_map<std::string, sqlite3_stmt *> prepared_;
+  struct KeptColumns {
+    int preparedCount = -1;
+    std::vector<Column> columns;
+  };
+  std::unordered_map<sqlite3_stmt *, KeptColumns> keptColumns_;
+  std::string databaseName_;  // settings().database, for the translator
 };
 
 }  // namespace db

@@ -133,6 +133,23 @@ TEST_F(AccessTest, LostConnectionIsReportedAndUndoesTheOpenTransaction) {
   EXPECT_EQ(connection->select(QStringLiteral("select count(*) from syb")).field(0, 0).asInteger(), 2);
 }
 
+TEST_F(AccessTest, ADatabaseFileRemovedInsideATransactionFailsItsCommit) {
+  auto connection = db.connect(Dialect::TSql);
+  connection->beginTransaction();
+  connection->execute(QStringLiteral("insert into syb (dh) values ('R009')"));
+  ASSERT_TRUE(QFile::remove(db.file()));
+  try {
+    connection->commit();
+    FAIL() << "the commit was reported as done";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.connectionLost());
+    EXPECT_EQ(e.sql(), "commit");
+    EXPECT_TRUE(e.message().contains(QLatin1String("no longer reachable"))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_THROW(connection->open(), db::Error);
+}
+
 TEST_F(AccessTest, OrdinaryErrorsAreNotConnectionLoss) {
   try {
     db.connection().execute(QStringLiteral("insert into nosuch values (1)"));
