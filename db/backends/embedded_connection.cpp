@@ -313,9 +313,13 @@ bool EmbeddedConnection::inTransaction() const { return handle_ && !sqlite3_get_
 
 void EmbeddedConnection::requireOpen(const QString &sql) {
   if (!handle_) throw Error(QStringLiteral("Connection is closed"), sql);
+  // Work done inside a transaction is only kept by its COMMIT, which looks for
+  // the file itself: the statements before it spare the system call.
+  if (!inTransaction()) requireFile(sql);
+}
+
+void EmbeddedConnection::requireFile(const QString &sql) {
   // The database file is the server: when it has gone, so has the connection.
-  // Asked before every statement: one system call, not a file-information
-  // object each time.
   if (::access(encodedFile_.constData(), F_OK) != 0) {
     drop();
     throw Error(QStringLiteral("Communication link failure: the database \"%1\" is no longer reachable")
@@ -459,6 +463,8 @@ void EmbeddedConnection::beginTransaction() {
 
 void EmbeddedConnection::commit() {
   requireOpen(QStringLiteral("commit"));
+  // Never report as kept what went into a file no one can open any more.
+  if (inTransaction()) requireFile(QStringLiteral("commit"));
   if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("commit"));
 }
 

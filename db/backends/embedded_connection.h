@@ -43,6 +43,7 @@ class EmbeddedConnection final : public Connection {
   };
   Outcome run(const QString &sql, const Params &params, bool wantRows);
   void requireOpen(const QString &sql);
+  void requireFile(const QString &sql);
   void checkLogin() const;
   [[noreturn]] void fail(const QString &sql);
   void runNative(const std::string &sql, const Params &params, const translate::FormTranslation &form, Outcome *outcome,

@@ -115,10 +115,9 @@ TEST_F(AccessTest, TransactionRollsBackUnlessCommitted) {
 
 TEST_F(AccessTest, LostConnectionIsReportedAndUndoesTheOpenTransaction) {
   auto connection = db.connect(Dialect::TSql);
-  connection->beginTransaction();
-  connection->execute(QStringLiteral("delete from syb"));
   const QString file = db.file();
   const QString away = file + QStringLiteral(".away");
+  // Outside a transaction the next statement finds the file gone.
   ASSERT_TRUE(QFile::rename(file, away));
   try {
     connection->execute(QStringLiteral("delete from syb"));
@@ -128,6 +127,20 @@ TEST_F(AccessTest, LostConnectionIsReportedAndUndoesTheOpenTransaction) {
   }
   EXPECT_FALSE(connection->isOpen());
   EXPECT_THROW(connection->open(), db::Error);
+  ASSERT_TRUE(QFile::rename(away, file));
+  connection->open();
+  // Inside one, its commit does: the work is undone, not reported as kept.
+  connection->beginTransaction();
+  connection->execute(QStringLiteral("delete from syb"));
+  ASSERT_TRUE(QFile::rename(file, away));
+  connection->execute(QStringLiteral("delete from syb"));
+  try {
+    connection->commit();
+    FAIL() << "the commit was reported as done";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.connectionLost());
+  }
+  EXPECT_FALSE(connection->isOpen());
   ASSERT_TRUE(QFile::rename(away, file));
   connection->open();
   EXPECT_EQ(connection->select(QStringLiteral("select count(*) from syb")).field(0, 0).asInteger(), 2);
