@@ -49,7 +49,22 @@ ColumnKind kindOfDeclaredType(const char *declared) {
   return ColumnKind::Other;
 }
 
-QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind) {
+// The same reading packed into one number, to find it among those made
+// before: each field has room for more than its largest value.
+uint64_t packed(const embedded::SqlDateTime &v) {
+  auto field = [](uint64_t packedSoFar, int value, int bits) {
+    return packedSoFar << bits | (static_cast<uint64_t>(value) & ((uint64_t{1} << bits) - 1));
+  };
+  uint64_t key = static_cast<uint64_t>(v.year) & 0x3FFF;
+  key = field(key, v.month, 4);
+  key = field(key, v.day, 5);
+  key = field(key, v.hour, 5);
+  key = field(key, v.minute, 6);
+  key = field(key, v.second, 6);
+  return field(key, v.millisecond, 10);
+}
+
+QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind, std::unordered_map<uint64_t, QDateTime> &dateTimes) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
       return QVariant();
@@ -65,7 +80,12 @@ QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind) {
       const int length = sqlite3_column_bytes(statement, column);
       if (kind == ColumnKind::DateTime) {
         if (auto when = embedded::parseDateTimeText(std::string_view(text, static_cast<size_t>(length)))) {
-          return QVariant(embedded::toQDateTime(*when));
+          // A local date-time takes a look at the system's time zone rules to
+          // be made; the days and times of a night audit come back many times.
+          if (dateTimes.size() >= 8192) dateTimes.clear();
+          auto [found, made] = dateTimes.try_emplace(packed(*when));
+          if (made) found->second = embedded::toQDateTime(*when);
+          return QVariant(found->second);
         }
       }
       return QVariant(QString::fromUtf8(text, length));
@@ -304,6 +324,7 @@ void EmbeddedConnection::drop() {
   if (!handle_) return;
   dropPrepared();
   forms_.clear();
+  dateTimes_.clear();
   catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
@@ -378,7 +399,7 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
     if (!wantRows) continue;
     std::vector<QVariant> row;
     row.reserve(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c) row.push_back(readValue(guard.statement, static_cast<int>(c), columns[c].kind));
+    for (size_t c = 0; c < columns.size(); ++c) row.push_back(readValue(guard.statement, static_cast<int>(c), columns[c].kind, dateTimes_));
     rows.push_back(std::move(row));
   }
   if (wantRows) outcome->rows = ResultSet(std::move(columns), std::move(rows));
@@ -458,6 +479,8 @@ ResultSet EmbeddedConnection::select(const QString &sql, const Params &params) {
 void EmbeddedConnection::beginTransaction() {
   requireOpen(QStringLiteral("begin transaction"));
   if (inTransaction()) throw Error(QStringLiteral("A transaction is already open on this connection"));
+  // The machine's time zone may have been set otherwise since they were made.
+  dateTimes_.clear();
   if (sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("begin transaction"));
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDateTime>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -68,6 +71,8 @@ class EmbeddedConnection final : public Connection {
     std::vector<Column> columns;
   };
   std::unordered_map<sqlite3_stmt *, KeptColumns> keptColumns_;
+  // Date-times read, by their reading packed into one number.
+  std::unordered_map<uint64_t, QDateTime> dateTimes_;
   std::string databaseName_;  // settings().database, for the translator
 };
 

@@ -51,6 +51,26 @@ TEST_F(AccessTest, TypedReads) {
   EXPECT_EQ(result.field(0, QStringLiteral("zfsj")).asString(), "2024-05-01 09:30:00");
 }
 
+// Readings a step apart in each field, read twice over: each comes back as
+// written, and a reading seen before is not taken for a neighbour.
+TEST_F(AccessTest, DateTimesApartByOneStepInAnyFieldReadAsWritten) {
+  const QStringList readings = {"2024-05-02 10:00:00.000", "2024-05-02 10:00:00.003", "2024-05-02 10:00:01.000",
+                                "2024-05-02 10:01:00.000", "2024-05-02 11:00:00.000", "2024-05-03 10:00:00.000",
+                                "2024-06-02 10:00:00.000", "2025-05-02 10:00:00.000", "2024-05-02 00:00:00.000"};
+  db.connection().execute(QStringLiteral("create table stamps (id int, t datetime)"));
+  for (int i = 0; i < readings.size(); ++i) {
+    db.connection().execute(QStringLiteral("insert into stamps values (%1, '%2')").arg(i).arg(readings[i]));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    db::ResultSet result = db.connection().select(QStringLiteral("select t from stamps order by id"));
+    ASSERT_EQ(result.rowCount(), readings.size());
+    for (int i = 0; i < readings.size(); ++i) {
+      EXPECT_EQ(result.field(i, 0).asDateTime(), QDateTime::fromString(readings[i], QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+          << readings[i].toStdString() << " pass " << pass;
+    }
+  }
+}
+
 TEST_F(AccessTest, OpenedEmptyDiffersFromFailedToOpen) {
   db::Query query(&db.connection());
   query.open(QStringLiteral("select * from syb where 1=0"));
