@@ -49,7 +49,22 @@ ColumnKind kindOfDeclaredType(const char *declared) {
   return ColumnKind::Other;
 }
 
-QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind) {
+// The same reading packed into one number, to find it among those made
+// before: each field has room for more than its largest value.
+uint64_t packed(const embedded::SqlDateTime &v) {
+  auto field = [](uint64_t packedSoFar, int value, int bits) {
+    return packedSoFar << bits | (static_cast<uint64_t>(value) & ((uint64_t{1} << bits) - 1));
+  };
+  uint64_t key = static_cast<uint64_t>(v.year) & 0x3FFF;
+  key = field(key, v.month, 4);
+  key = field(key, v.day, 5);
+  key = field(key, v.hour, 5);
+  key = field(key, v.minute, 6);
+  key = field(key, v.second, 6);
+  return field(key, v.millisecond, 10);
+}
+
+QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind, std::unordered_map<uint64_t, QDateTime> &dateTimes) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
       return QVariant();
@@ -61,12 +76,19 @@ QVariant readValue(sqlite3_stmt *statement, int column, ColumnKind kind) {
       return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
                                  sqlite3_column_bytes(statement, column)));
     default: {
-      const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                             sqlite3_column_bytes(statement, column));
+      const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+      const int length = sqlite3_column_bytes(statement, column);
       if (kind == ColumnKind::DateTime) {
-        if (auto when = embedded::parseSqlDateTime(text)) return QVariant(*when);
+        if (auto when = embedded::parseDateTimeText(std::string_view(text, static_cast<size_t>(length)))) {
+          // A local date-time takes a look at the system's time zone rules to
+          // be made; the days and times of a night audit come back many times.
+          if (dateTimes.size() >= 8192) dateTimes.clear();
+          auto [found, made] = dateTimes.try_emplace(packed(*when));
+          if (made) found->second = embedded::toQDateTime(*when);
+          return QVariant(found->second);
+        }
       }
-      return QVariant(text);
+      return QVariant(QString::fromUtf8(text, length));
     }
   }
 }
@@ -220,6 +242,7 @@ void EmbeddedConnection::openConnection() {
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
   file_ = file;
   encodedFile_ = QFile::encodeName(file);
+  databaseName_ = name.toStdString();
 }
 
 namespace {
@@ -270,6 +293,21 @@ void EmbeddedConnection::analyseWhereStatisticsLack(sqlite3 *handle) {
 void EmbeddedConnection::dropPrepared() {
   for (auto &[text, statement] : prepared_) sqlite3_finalize(statement);
   prepared_.clear();
+  keptColumns_.clear();
+}
+
+// The columns of a kept statement are read once: its declared types take
+// some text work per column, and a statement of the form "select *" runs
+// hundreds of times a day. SQLite counts how often it had to prepare the
+// statement anew for a changed schema; only then may the columns differ.
+std::vector<Column> EmbeddedConnection::columnsOfKept(sqlite3_stmt *statement) {
+  const int prepared = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+  KeptColumns &kept = keptColumns_[statement];
+  if (kept.preparedCount != prepared || kept.columns.empty()) {
+    kept.columns = columnsOf(statement);
+    kept.preparedCount = prepared;
+  }
+  return kept.columns;
 }
 
 void EmbeddedConnection::close() {
@@ -286,6 +324,7 @@ void EmbeddedConnection::drop() {
   if (!handle_) return;
   dropPrepared();
   forms_.clear();
+  dateTimes_.clear();
   catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
@@ -295,9 +334,13 @@ bool EmbeddedConnection::inTransaction() const { return handle_ && !sqlite3_get_
 
 void EmbeddedConnection::requireOpen(const QString &sql) {
   if (!handle_) throw Error(QStringLiteral("Connection is closed"), sql);
+  // Work done inside a transaction is only kept by its COMMIT, which looks for
+  // the file itself: the statements before it spare the system call.
+  if (!inTransaction()) requireFile(sql);
+}
+
+void EmbeddedConnection::requireFile(const QString &sql) {
   // The database file is the server: when it has gone, so has the connection.
-  // Asked before every statement: one system call, not a file-information
-  // object each time.
   if (::access(encodedFile_.constData(), F_OK) != 0) {
     drop();
     throw Error(QStringLiteral("Communication link failure: the database \"%1\" is no longer reachable")
@@ -351,12 +394,12 @@ void EmbeddedConnection::runNative(const std::string &sql, const Params &params,
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(original);
     // A kept statement is prepared anew inside its first step when the schema
     // has changed since: only then do its columns say what "*" stands for now.
-    if (first && wantRows) columns = columnsOf(guard.statement);
+    if (first && wantRows) columns = guard.kept ? columnsOfKept(guard.statement) : columnsOf(guard.statement);
     if (rc == SQLITE_DONE) break;
     if (!wantRows) continue;
     std::vector<QVariant> row;
     row.reserve(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c) row.push_back(readValue(guard.statement, static_cast<int>(c), columns[c].kind));
+    for (size_t c = 0; c < columns.size(); ++c) row.push_back(readValue(guard.statement, static_cast<int>(c), columns[c].kind, dateTimes_));
     rows.push_back(std::move(row));
   }
   if (wantRows) outcome->rows = ResultSet(std::move(columns), std::move(rows));
@@ -376,7 +419,7 @@ EmbeddedConnection::Outcome EmbeddedConnection::run(const QString &sql, const Pa
   try {
     form = forms_.translate(sql.toStdString(),
                             dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
-                            translate::Context{catalog_.get(), true, settings().database.toStdString()});
+                            translate::Context{catalog_.get(), true, databaseName_});
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql);
   }
@@ -436,11 +479,15 @@ ResultSet EmbeddedConnection::select(const QString &sql, const Params &params) {
 void EmbeddedConnection::beginTransaction() {
   requireOpen(QStringLiteral("begin transaction"));
   if (inTransaction()) throw Error(QStringLiteral("A transaction is already open on this connection"));
+  // The machine's time zone may have been set otherwise since they were made.
+  dateTimes_.clear();
   if (sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("begin transaction"));
 }
 
 void EmbeddedConnection::commit() {
   requireOpen(QStringLiteral("commit"));
+  // Never report as kept what went into a file no one can open any more.
+  if (inTransaction()) requireFile(QStringLiteral("commit"));
   if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("commit"));
 }
 

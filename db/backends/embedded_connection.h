@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDateTime>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -43,12 +46,14 @@ class EmbeddedConnection final : public Connection {
   };
   Outcome run(const QString &sql, const Params &params, bool wantRows);
   void requireOpen(const QString &sql);
+  void requireFile(const QString &sql);
   void checkLogin() const;
   [[noreturn]] void fail(const QString &sql);
   void runNative(const std::string &sql, const Params &params, const translate::FormTranslation &form, Outcome *outcome,
                  bool wantRows, const QString &original);
   sqlite3_stmt *prepare(const std::string &sql, bool keep, const QString &original);
   void dropPrepared();
+  std::vector<Column> columnsOfKept(sqlite3_stmt *statement);
   void analyseWhereStatisticsLack(sqlite3 *handle);
   // Closes without a further statement, as when the file has gone or failed.
   void drop();
@@ -61,6 +66,14 @@ class EmbeddedConnection final : public Connection {
   translate::FormCache forms_;
   unsigned formsGeneration_ = 0;
   std::unordered_map<std::string, sqlite3_stmt *> prepared_;
+  struct KeptColumns {
+    int preparedCount = -1;
+    std::vector<Column> columns;
+  };
+  std::unordered_map<sqlite3_stmt *, KeptColumns> keptColumns_;
+  // Date-times read, by their reading packed into one number.
+  std::unordered_map<uint64_t, QDateTime> dateTimes_;
+  std::string databaseName_;  // settings().database, for the translator
 };
 
 }  // namespace db

@@ -165,7 +165,15 @@ void fitsFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_int(context, 1);
   int64_t limit = sqlite3_value_int64(argv[1]);
   bool national = !isNull(argv[2]) && sqlite3_value_int64(argv[2]) != 0;
-  std::string stored = textOf(argv[0]);
+  // Every insert checks each of its texts: a text is read in place, not copied.
+  std::string number;
+  std::string_view stored;
+  if (isText(argv[0])) {
+    stored = utf8Of(argv[0]);
+  } else {
+    number = textOf(argv[0]);
+    stored = number;
+  }
   std::string_view text = withoutTrailingBlanks(stored);
   // UTF-8 never takes fewer bytes than GBK or UTF-16 has units.
   if (static_cast<int64_t>(text.size()) <= limit) return sqlite3_result_int(context, 1);

@@ -48,9 +48,12 @@ void append(std::string &key, std::string_view piece) {
   key += piece;
 }
 
-StatementText formOf(std::string_view sql, const DialectInfo &dialect) {
+// The key starts with a mark of the dialect: the same text may mean another thing in each.
+StatementText formOf(std::string_view sql, const DialectInfo &dialect, char dialectMark) {
   StatementText form;
-  for (const Token &t : tokenize(sql, dialect)) {
+  form.key.reserve(sql.size() * 2);
+  form.key += dialectMark;
+  for (Token &t : tokenize(sql, dialect)) {
     form.key += static_cast<char>('a' + static_cast<int>(t.kind));
     switch (t.kind) {
       case TokenKind::String:
@@ -66,7 +69,7 @@ StatementText formOf(std::string_view sql, const DialectInfo &dialect) {
       default:  // words, names, symbols, and Jet dates, whose value is kept
         append(form.key, t.text);
     }
-    if (t.literal >= 0) form.literals.push_back({t.kind, t.text});
+    if (t.literal >= 0) form.literals.push_back({t.kind, std::move(t.text)});
   }
   return form;
 }
@@ -106,10 +109,14 @@ Written translateWithParameters(std::string_view sql, const DialectInfo &info, c
   return {std::make_shared<const Translation>(writeStatement(statement, info)), {}, false};
 }
 
-std::vector<BoundLiteral> bindings(const StatementText &form, const std::vector<bool> &bound) {
+// Takes the texts of the bound literals out of the form: the statement's last use of them.
+std::vector<BoundLiteral> bindings(StatementText &form, const std::vector<bool> &bound) {
   std::vector<BoundLiteral> list;
+  list.reserve(form.literals.size());
   for (size_t i = 0; i < form.literals.size(); ++i) {
-    if (bound[i]) list.push_back({static_cast<int>(i), form.literals[i].kind == TokenKind::String, form.literals[i].text});
+    if (bound[i]) {
+      list.push_back({static_cast<int>(i), form.literals[i].kind == TokenKind::String, std::move(form.literals[i].text)});
+    }
   }
   return list;
 }
@@ -123,8 +130,8 @@ void FormCache::clear() {
 
 FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, const Context &context) {
   const DialectInfo &info = dialectInfo(dialect);
-  const StatementText text = formOf(sql, info);
-  const std::string key = std::string(1, dialect == Dialect::Jet ? 'j' : 't') + text.key;
+  StatementText text = formOf(sql, info, dialect == Dialect::Jet ? 'j' : 't');
+  const std::string &key = text.key;
   auto single = [&](const Written &written) -> FormTranslation {
     return {written.translation, written.withParameters ? bindings(text, written.bound) : std::vector<BoundLiteral>{},
             false};

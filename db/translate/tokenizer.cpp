@@ -21,6 +21,9 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> out;
+    // About one token in five characters of a statement: growing the list
+    // step by step would move every token several times.
+    out.reserve(sql_.size() / 4 + 4);
     for (;;) {
       skipBlanks();
       Token t;

@@ -82,7 +82,9 @@ TEST(OpenQuery, LostConnectionWaitsForReconnect) {
   EXPECT_TRUE(hotel.connection().isOpen());
 }
 
-TEST(OpenQuery, LostConnectionInsideATransactionFailsTheStatement) {
+// Inside a transaction the engine looks for its file again at the commit, not
+// at every statement: the work is undone there, and nothing reconnects.
+TEST(OpenQuery, LostConnectionInsideATransactionFailsItsCommitWithoutReconnecting) {
   AuditDatabase hotel;
   const QString file = hotel.files().file();
   int calls = 0;
@@ -91,7 +93,8 @@ TEST(OpenQuery, LostConnectionInsideATransactionFailsTheStatement) {
   hotel.connection().execute(QStringLiteral("insert into 系统设置 (项目, ZFCS) values ('CurrYYR', '2024-05-03')"));
   QFile::rename(file, file + ".away");
   db::Query query(&hotel.connection());
-  EXPECT_THROW(OpenQuery(query, QStringLiteral("select * from syb")), db::Error);
+  OpenQuery(query, QStringLiteral("select * from syb"));
+  EXPECT_THROW(hotel.connection().commit(), db::Error);
   setReconnectHandler({});
   EXPECT_EQ(calls, 0);
   QFile::rename(file + ".away", file);

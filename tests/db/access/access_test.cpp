@@ -51,6 +51,26 @@ TEST_F(AccessTest, TypedReads) {
   EXPECT_EQ(result.field(0, QStringLiteral("zfsj")).asString(), "2024-05-01 09:30:00");
 }
 
+// Readings a step apart in each field, read twice over: each comes back as
+// written, and a reading seen before is not taken for a neighbour.
+TEST_F(AccessTest, DateTimesApartByOneStepInAnyFieldReadAsWritten) {
+  const QStringList readings = {"2024-05-02 10:00:00.000", "2024-05-02 10:00:00.003", "2024-05-02 10:00:01.000",
+                                "2024-05-02 10:01:00.000", "2024-05-02 11:00:00.000", "2024-05-03 10:00:00.000",
+                                "2024-06-02 10:00:00.000", "2025-05-02 10:00:00.000", "2024-05-02 00:00:00.000"};
+  db.connection().execute(QStringLiteral("create table stamps (id int, t datetime)"));
+  for (int i = 0; i < readings.size(); ++i) {
+    db.connection().execute(QStringLiteral("insert into stamps values (%1, '%2')").arg(i).arg(readings[i]));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    db::ResultSet result = db.connection().select(QStringLiteral("select t from stamps order by id"));
+    ASSERT_EQ(result.rowCount(), readings.size());
+    for (int i = 0; i < readings.size(); ++i) {
+      EXPECT_EQ(result.field(i, 0).asDateTime(), QDateTime::fromString(readings[i], QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+          << readings[i].toStdString() << " pass " << pass;
+    }
+  }
+}
+
 TEST_F(AccessTest, OpenedEmptyDiffersFromFailedToOpen) {
   db::Query query(&db.connection());
   query.open(QStringLiteral("select * from syb where 1=0"));
@@ -115,10 +135,9 @@ TEST_F(AccessTest, TransactionRollsBackUnlessCommitted) {
 
 TEST_F(AccessTest, LostConnectionIsReportedAndUndoesTheOpenTransaction) {
   auto connection = db.connect(Dialect::TSql);
-  connection->beginTransaction();
-  connection->execute(QStringLiteral("delete from syb"));
   const QString file = db.file();
   const QString away = file + QStringLiteral(".away");
+  // Outside a transaction the next statement finds the file gone.
   ASSERT_TRUE(QFile::rename(file, away));
   try {
     connection->execute(QStringLiteral("delete from syb"));
@@ -130,7 +149,38 @@ TEST_F(AccessTest, LostConnectionIsReportedAndUndoesTheOpenTransaction) {
   EXPECT_THROW(connection->open(), db::Error);
   ASSERT_TRUE(QFile::rename(away, file));
   connection->open();
+  // Inside one, its commit does: the work is undone, not reported as kept.
+  connection->beginTransaction();
+  connection->execute(QStringLiteral("delete from syb"));
+  ASSERT_TRUE(QFile::rename(file, away));
+  connection->execute(QStringLiteral("delete from syb"));
+  try {
+    connection->commit();
+    FAIL() << "the commit was reported as done";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.connectionLost());
+  }
+  EXPECT_FALSE(connection->isOpen());
+  ASSERT_TRUE(QFile::rename(away, file));
+  connection->open();
   EXPECT_EQ(connection->select(QStringLiteral("select count(*) from syb")).field(0, 0).asInteger(), 2);
+}
+
+TEST_F(AccessTest, ADatabaseFileRemovedInsideATransactionFailsItsCommit) {
+  auto connection = db.connect(Dialect::TSql);
+  connection->beginTransaction();
+  connection->execute(QStringLiteral("insert into syb (dh) values ('R009')"));
+  ASSERT_TRUE(QFile::remove(db.file()));
+  try {
+    connection->commit();
+    FAIL() << "the commit was reported as done";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.connectionLost());
+    EXPECT_EQ(e.sql(), "commit");
+    EXPECT_TRUE(e.message().contains(QLatin1String("no longer reachable"))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_THROW(connection->open(), db::Error);
 }
 
 TEST_F(AccessTest, OrdinaryErrorsAreNotConnectionLoss) {
