@@ -89,6 +89,11 @@ void fillHistory(db::Connection &insert) {
   }
 }
 
+struct PeriodStart {
+  QString start;
+  int kind;  // as the per-period reads take it: day, month or year
+};
+
 struct Case {
   int dbKind;
   const char *zone;
@@ -107,10 +112,7 @@ TEST_P(PeriodAgreement, RowFiguresMatchThePerPeriodStatements) {
   for (const char *reportDay : kReportDays) {
     const QString day = QString::fromLatin1(reportDay);
     const QString firstOfMonth = PeriodDateText(day, 3);
-    const struct {
-      QString start;
-      int kind;
-    } roomPeriods[] = {{day, 0},
+    const PeriodStart roomPeriods[] = {{day, 0},
                        {firstOfMonth, 1},
                        {PeriodDateText(day, 4), 1},
                        {PeriodDateText(day, 9), 2},
@@ -129,10 +131,7 @@ TEST_P(PeriodAgreement, RowFiguresMatchThePerPeriodStatements) {
         << day.toStdString();
 
     for (const int iFlag : {0, 1}) {
-      const struct {
-        QString start;
-        int kind;
-      } incomePeriods[] = {{day, 0},
+      const PeriodStart incomePeriods[] = {{day, 0},
                            {PeriodDateText(day, 2), 0},
                            {PeriodDateText(day, 11), 0},
                            {firstOfMonth, 1},
