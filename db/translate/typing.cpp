@@ -558,11 +558,10 @@ class Typer {
     return !isNullLiteral(a) && !isNullLiteral(b);
   }
 
-  // SQLite compares the items of an IN list under the operand's collation
-  // alone, so the operand itself is put under date-time order.
-  // A query's column counts as one more item: its rows are compared under
-  // the operand's collation too, so a day written as text must still find the
-  // same day stored with a time of midnight.
+  // SQLite compares the items of an IN list, and the rows of an IN query,
+  // under the operand's collation alone, so the operand itself is put under
+  // date-time order: a day written as text must find that day stored with a
+  // time of midnight.
   void collateDateTimes(In &in, const Scope *scope) {
     if (isBareColumn(in.operand) && typeOf(in.operand, scope).kind == Kind::DateTime) return;
     for (const ExprPtr &item : in.list) {
