@@ -516,19 +516,28 @@ class Typer {
     if (!tsql_) return;
     std::vector<std::pair<ExprPtr *, SqlType>> items;
     SqlType column;
-    for (SelectCore &core : query.cores) {
-      if (core.items.size() != 1) return;
-      Scope inner = scopeOfCore(core, scope);
-      ExprPtr &item = core.items.front().expr;
-      items.emplace_back(&item, typeOf(item, &inner));
-      column = higher(column, items.back().second);
-    }
+    if (!columnOf(query, scope, column, &items)) return;
     SqlType operandType = typeOf(operand, scope);
     if (operandType.kind == Kind::Text) {
       if (column.numeric()) wrapInConversion(operand, "t_number", comparedNumberType(column));
       return;
     }
     for (auto &[item, type] : items) convertTextToNumber(operand, operandType, *item, type);
+  }
+
+  // The type of the one column of a query (the highest of a UNION's members)
+  // and, when asked, each member's item; false when the query gives more.
+  bool columnOf(Select &query, const Scope *scope, SqlType &column,
+                std::vector<std::pair<ExprPtr *, SqlType>> *items = nullptr) {
+    for (SelectCore &core : query.cores) {
+      if (core.items.size() != 1) return false;
+      Scope inner = scopeOfCore(core, scope);
+      ExprPtr &item = core.items.front().expr;
+      const SqlType type = typeOf(item, &inner);
+      if (items) items->emplace_back(&item, type);
+      column = higher(column, type);
+    }
+    return true;
   }
 
   // A comparison that involves a date-time compares instants, unless the column
@@ -549,12 +558,21 @@ class Typer {
     return !isNullLiteral(a) && !isNullLiteral(b);
   }
 
-  // SQLite compares the items of an IN list under the operand's collation
-  // alone, so the operand itself is put under date-time order.
+  // SQLite compares the items of an IN list, and the rows of an IN query,
+  // under the operand's collation alone, so the operand itself is put under
+  // date-time order: a day written as text must find that day stored with a
+  // time of midnight.
   void collateDateTimes(In &in, const Scope *scope) {
     if (isBareColumn(in.operand) && typeOf(in.operand, scope).kind == Kind::DateTime) return;
     for (const ExprPtr &item : in.list) {
       if (comparesInstants(in.operand, item, scope)) return wrapInCollation(in.operand, "TSQLDATE");
+    }
+    SqlType column;
+    if (in.query && columnOf(*in.query, scope, column) && column.kind == Kind::DateTime) {
+      const SqlType operand = typeOf(in.operand, scope);
+      if (!operand.numeric() && !isCollated(in.operand) && !isNullLiteral(in.operand)) {
+        wrapInCollation(in.operand, "TSQLDATE");
+      }
     }
   }
 

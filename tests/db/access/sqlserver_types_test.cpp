@@ -290,6 +290,14 @@ TEST_F(SqlServerTypes, DateTimesAreHeldToThreeHundredthsOfASecond) {
       {"select count(*) from r where isnull(dt, '') in ('2024-05-02')", "2"},
       {"select count(*) from r where dateadd(day, 1, dt) not in ('2024-05-03')", "2"},
       {"select count(*) from r where '2024/5/2' in (dt, dateadd(day, 1, dt))", "2"},
+      // and so does a query of date-times, whatever form the day is written in
+      {"select case when '2024-05-02' in (select dt from r where id > 1) then 1 else 0 end", "1"},
+      {"select case when '2024/5/2 10:00:00.997' in (select dt from r where id = 1) then 1 else 0 end", "1"},
+      {"select case when '2024-05-02' not in (select dt from r) then 1 else 0 end", "0"},
+      {"select case when '2024-05-03' not in (select dt from r) then 1 else 0 end", "1"},
+      {"select case when '2024-05-02' in (select dt from r where id = 4 union select dt from r where id = 3) "
+       "then 1 else 0 end", "1"},
+      {"select count(*) from r where dt in (select '2024-05-02')", "2"},
       {"select sum(case dateadd(day, 1, dt) when '2024-05-03' then 1 else 0 end) from r", "2"},
       {"select sum(case isnull(dt, '') when '2024/05/02 10:00:00.997' then 1 else 0 end) from r", "1"},
   });
