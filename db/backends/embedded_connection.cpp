@@ -19,6 +19,7 @@
 #include "db/embedded/datetimetext.h"
 #include "db/embedded/runtime.h"
 #include "db/translate/translate.h"
+#include "db/translate/writer.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 
@@ -260,11 +261,9 @@ bool lacksStatistics(sqlite3 *handle) {
   }
   bool lacking = false;
   while (!lacking && sqlite3_step(unanalysed) == SQLITE_ROW) {
-    std::string table(reinterpret_cast<const char *>(sqlite3_column_text(unanalysed, 0)));
-    std::string quoted = "\"";
-    for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    const std::string table(reinterpret_cast<const char *>(sqlite3_column_text(unanalysed, 0)));
     sqlite3_stmt *anyRow = nullptr;
-    const std::string sql = "select 1 from " + quoted + "\" limit 1";
+    const std::string sql = "select 1 from " + translate::SqlWriter::quoted(table) + " limit 1";
     if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &anyRow, nullptr) == SQLITE_OK) {
       lacking = sqlite3_step(anyRow) == SQLITE_ROW;
     }
