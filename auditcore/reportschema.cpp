@@ -72,12 +72,13 @@ void createLookupIndexes() {
   createLookupIndex(QStringLiteral("IX_syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));
   createLookupIndex(QStringLiteral("IX_rzmx_JZDate"), QStringLiteral("rzmx"), QStringLiteral("JZDate"));
   // The shift windows read a period's charges by posting date, stays by
-  // arrival and deposits by payment time: without these every such read walks
+  // arrival or departure and deposits by payment time: without these every such read walks
   // the hotel's whole history. None leads with a column the night audit
   // narrows its reads by, so its plans stay as they were.
   createLookupIndex(QStringLiteral("IX_zwb_RZRQ_0"), QStringLiteral("zwb"), QStringLiteral("RZRQ_0"));
   createLookupIndex(QStringLiteral("IX_zwb_deposit"), QStringLiteral("zwb"), QStringLiteral("xmdm, fksj"));
   createLookupIndex(QStringLiteral("IX_rzmx_ldate"), QStringLiteral("rzmx"), QStringLiteral("ldate"));
+  createLookupIndex(QStringLiteral("IX_rzmx_lddate"), QStringLiteral("rzmx"), QStringLiteral("lddate"));
   // The handover window sums a period's payments by method; holding the
   // amount, this index answers each sum from the period's own entries.
   createLookupIndex(QStringLiteral("IX_syb_zffs"), QStringLiteral("syb"), QStringLiteral("zffs, zfsj, je"));
