@@ -110,6 +110,7 @@ void summaryOnly(TimedWindows &timed, const std::vector<Period> &periods) {
 
 void runWindowLines(TimedWindows &timed, const BenchSubjects &s) {
   const std::vector<Period> periods = periodsOf(s.workDay());
+  timed.warmUp(auditlib::TFrmRoomCheckSG::staticMetaObject, [] { SGRoomCheck(1, "bench"); });
   timed.run(QStringLiteral("SGRoomCheck open"), auditlib::TFrmRoomCheckSG::staticMetaObject, [] { SGRoomCheck(1, "bench"); },
             {}, {});
   const Period &shift = periods.front();
