@@ -5,10 +5,13 @@
 // On a fresh copy of auditbench's kept hotel of that size (made once, with
 // every earlier day audited), given the handovers and hand-ins to finance of
 // its history, with the clock at 10:00 the morning after its last business
-// day, opens every window export and presses every button and tab that reads,
-// over the day shift of that business day (08:00 to 16:00), its calendar day
-// and the 30 days up to it; the last press starts the night audit of the day. Prints, as each is measured, the time until the window is ready
-// (and the processor time of the window's thread, steadier on a busy machine),
+// day (which ends at 03:00 on its own date: its shifts fall on the day
+// before), opens every window export and presses every button and tab that
+// reads, over the day shift of that business day (08:00 to 16:00), the
+// calendar day of that shift and the 30 days up to it; the handover window
+// opens as that shift ends. The last press starts the night audit of the day.
+// Prints, as each is measured, the time until the window is ready (and the
+// processor time of the window's thread, steadier on a busy machine),
 // the statements run meanwhile and, per statement form (literals taken out),
 // the count and share of the time of the K costliest. With --window only the
 // windows whose opening line's name contains TEXT are run.
