@@ -83,6 +83,9 @@ void createLookupIndexes() {
   // amount, this index answers each sum from the period's own entries.
   createLookupIndex(QStringLiteral("IX_syb_zffs"), QStringLiteral("syb"), QStringLiteral("zffs, zfsj, je"));
   createLookupIndex(QStringLiteral("IX_syslog_sj"), QStringLiteral("syslog"), QStringLiteral("sj"));
+  // The hand-in to finance sums the report's payments since the last hand-in,
+  // by payment time within the view the hotel reports in.
+  createLookupIndex(QStringLiteral("IX_Rep_KF_FK_zfsj"), QStringLiteral("Rep_KF_FK"), QStringLiteral("iFlag, zfsj"));
 }
 
 // The night audit reads these tables by day and bill; without an index every
