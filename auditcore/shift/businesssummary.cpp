@@ -38,14 +38,18 @@ struct Period {
 // stay that a rent line of the period names, and such a line belongs to that
 // stay's bill, which the period's rent lines name. The rest of the ledger is
 // mended when a period of its own is shown. The item is tested first, so that
-// only rent lines are looked up.
+// only rent lines are looked up. Most lines name a stay of their own first
+// bill, which the bill's index finds; only the lines that name none are
+// looked up among all the stays (a stay found by its bill is one of those
+// found among all, so the lines updated are the same).
 void repairFirstRooms(const QString &posted) {
   dm->ExecSql(QStringLiteral("update zwb set dh_0=dh,fh_0=fh where xmlb='房租' and id in( select id from zwb where "
                              "xmlb='房租' and dh in(select dh from zwb where ") +
               posted + QStringLiteral(" union select dh_0 from zwb where xmlb='房租' and ") + posted +
               QStringLiteral(
-                  ") and not exists(select null from rzmx where dh+fh=dh_0+fh_0) and  not exists(select null from rzmx "
-                  "where dh+fh+'_C'+ltrim(str(id))=dh_0+fh_0))"));
+                  ") and not exists(select null from rzmx where dh=dh_0 and (dh+fh=dh_0+fh_0 or "
+                  "dh+fh+'_C'+ltrim(str(id))=dh_0+fh_0))) and not exists(select null from rzmx where dh+fh=dh_0+fh_0) "
+                  "and not exists(select null from rzmx where dh+fh+'_C'+ltrim(str(id))=dh_0+fh_0)"));
 }
 
 // Walks the rows of a grouped list; a list that fails to read has none.

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace db::embedded {
 namespace {
@@ -53,15 +55,22 @@ bool align(Decimal &a, Decimal &b) {
   return true;
 }
 
+// Most values fit in 64 bits, whose division is far cheaper than 128-bit
+// division: str(id) over a table's rows spends its time here.
 std::string digitsOf(int128 v) {
   v = magnitude(v);
   char buffer[48];
   char *end = buffer + sizeof buffer;
   char *p = end;
-  do {
+  while (v > static_cast<int128>(std::numeric_limits<uint64_t>::max())) {
     *--p = static_cast<char>('0' + static_cast<int>(v % 10));
     v /= 10;
-  } while (v != 0);
+  }
+  auto small = static_cast<uint64_t>(v);
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(small % 10));
+    small /= 10;
+  } while (small != 0);
   return std::string(p, end);
 }
 

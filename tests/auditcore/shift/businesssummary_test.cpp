@@ -63,6 +63,28 @@ TEST_F(BusinessSummaryTest, RoomRentLinesGetTheirFirstStay) {
             (QStringList{"D001|8101", "D003|8201"}));
 }
 
+// A first bill and room names a stay when the two read, joined, as the stay's
+// bill and room (or those and "_C" and the stay line's id) do, under the text
+// collation: however the name is split, the line is left as it is. Only a
+// line that names no stay takes its own bill and room.
+TEST_F(BusinessSummaryTest, ALineNamingAStayHoweverSplitIsLeftAlone) {
+  const struct {
+    const char *dh0, *fh0, *after;
+  } cases[] = {
+      {"D00", "38201", "D00|38201"},          // D003 + 8201 split otherwise
+      {"d00", "38201 ", "d00|38201 "},        // case and a trailing blank
+      {"D0038", "201_C3", "D0038|201_C3"},    // stay line 3 by its id
+      {"D003", "8201_c3", "D003|8201_c3"},    // the same, its own bill
+      {"D00", "38209", "D003|8201"},          // no stay: mended
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fh0);
+    hotel.exec(QStringLiteral("update zwb set dh_0='%1', fh_0='%2' where id=6").arg(c.dh0, c.fh0));
+    summary();
+    EXPECT_EQ(hotel.rows(QStringLiteral("select dh_0, fh_0 from zwb where id=6")), QStringList{c.after});
+  }
+}
+
 // D003's half day, moved onto bill D007, still names D003's stay; D003's
 // arrival night, posted the day before, names a stay that is gone. Mended, the
 // arrival is again the first line of that stay, so the half day stays an

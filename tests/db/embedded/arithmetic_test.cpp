@@ -162,3 +162,13 @@ TEST(DecimalFromDouble, QuickWayAgreesWithShortestText) {
 }
 
 }  // namespace
+
+// Digits are written by 64-bit steps where a value fits, by 128-bit ones beyond.
+TEST(DecimalText, WritesEveryDigitOnBothSidesOf64Bits) {
+  for (const char *text : {"0", "7", "-7", "18446744073709551615", "18446744073709551616", "-18446744073709551617",
+                           "123456789012345678901234567.5", "-0.05"}) {
+    const auto value = db::embedded::decimalFromText(text);
+    ASSERT_TRUE(value.has_value()) << text;
+    EXPECT_EQ(db::embedded::toText(*value, -1), text);
+  }
+}
