@@ -83,6 +83,16 @@ void createLookupIndexes() {
   // amount, this index answers each sum from the period's own entries.
   createLookupIndex(QStringLiteral("IX_syb_zffs"), QStringLiteral("syb"), QStringLiteral("zffs, zfsj, je"));
   createLookupIndex(QStringLiteral("IX_syslog_sj"), QStringLiteral("syslog"), QStringLiteral("sj"));
+  // The reconciliation window reads the stays settled in a shift by their
+  // settlement time, or by checkout time where there is none: on (JZDate,
+  // TFSJ) each is one range of the index. It reads the house bill's lines of
+  // a period by bill and time (that bill holds the whole history), hung bills
+  // by checkout time, and the deposits still held by kind and open bill.
+  createLookupIndex(QStringLiteral("IX_rzxx_JZDate"), QStringLiteral("rzxx"), QStringLiteral("JZDate, TFSJ"));
+  createLookupIndex(QStringLiteral("IX_rzxx_tfsj"), QStringLiteral("rzxx"), QStringLiteral("tfsj"));
+  createLookupIndex(QStringLiteral("IX_zwb_dh_RZRQ_0"), QStringLiteral("zwb"), QStringLiteral("dh, RZRQ_0"));
+  createLookupIndex(QStringLiteral("IX_zwb_dh_fksj"), QStringLiteral("zwb"), QStringLiteral("dh, fksj"));
+  createLookupIndex(QStringLiteral("IX_syb_zwlx_dh"), QStringLiteral("syb"), QStringLiteral("zwlx, dh"));
 }
 
 // The night audit reads these tables by day and bill; without an index every
