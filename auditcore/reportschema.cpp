@@ -93,6 +93,11 @@ void createLookupIndexes() {
   createLookupIndex(QStringLiteral("IX_zwb_dh_RZRQ_0"), QStringLiteral("zwb"), QStringLiteral("dh, RZRQ_0"));
   createLookupIndex(QStringLiteral("IX_zwb_dh_fksj"), QStringLiteral("zwb"), QStringLiteral("dh, fksj"));
   createLookupIndex(QStringLiteral("IX_syb_zwlx_dh"), QStringLiteral("syb"), QStringLiteral("zwlx, dh"));
+  // The few open bills are found by reading the state of every stay; this
+  // narrow index is read for that instead of the wide table. It is not led by
+  // the state: nearly every stay is closed, and an index by state would be
+  // taken for a short read by every search for closed stays.
+  createLookupIndex(QStringLiteral("IX_rzxx_state"), QStringLiteral("rzxx"), QStringLiteral("id, zt, dh"));
 }
 
 // The night audit reads these tables by day and bill; without an index every
