@@ -83,6 +83,9 @@ void createLookupIndexes() {
   // amount, this index answers each sum from the period's own entries.
   createLookupIndex(QStringLiteral("IX_syb_zffs"), QStringLiteral("syb"), QStringLiteral("zffs, zfsj, je"));
   createLookupIndex(QStringLiteral("IX_syslog_sj"), QStringLiteral("syslog"), QStringLiteral("sj"));
+  // The hand-in to finance sums the report's payments since the last hand-in,
+  // by payment time within the view the hotel reports in.
+  createLookupIndex(QStringLiteral("IX_Rep_KF_FK_zfsj"), QStringLiteral("Rep_KF_FK"), QStringLiteral("iFlag, zfsj"));
   // The reconciliation window reads the stays settled in a shift by their
   // settlement time, or by checkout time where there is none: on (JZDate,
   // TFSJ) each is one range of the index. It reads the house bill's lines of

@@ -3,11 +3,15 @@
 //   windowbench --folder DIR --rooms N --history DAYS [--top K] [--window TEXT]
 //
 // On a fresh copy of auditbench's kept hotel of that size (made once, with
-// every earlier day audited), with the clock at 10:00 the morning after its
-// last business day, opens every window export and presses every button and
-// tab that reads, over a shift (08:00 to 16:00), the day and the 30 days up
-// to it. Prints, as each is measured, the time until the window is ready
-// (and the processor time of the window's thread, steadier on a busy machine),
+// every earlier day audited), given the handovers and hand-ins to finance of
+// its history, with the clock at 10:00 the morning after its last business
+// day (which ends at 03:00 on its own date: its shifts fall on the day
+// before), opens every window export and presses every button and tab that
+// reads, over the day shift of that business day (08:00 to 16:00), the
+// calendar day of that shift and the 30 days up to it; the handover window
+// opens as that shift ends. The last press starts the night audit of the day.
+// Prints, as each is measured, the time until the window is ready (and the
+// processor time of the window's thread, steadier on a busy machine),
 // the statements run meanwhile and, per statement form (literals taken out),
 // the count and share of the time of the K costliest. With --window only the
 // windows whose opening line's name contains TEXT are run.
@@ -32,6 +36,7 @@
 #include "platform/ui/cjkfont.h"
 #include "tools/auditbench/benchhotel.h"
 #include "tools/auditbench/statementform.h"
+#include "tools/windowbench/shifthistory.h"
 #include "tools/windowbench/windowlines.h"
 
 namespace {
@@ -75,8 +80,9 @@ void writeSettings(const QString &programFolder, const QString &dataFolder, cons
 
 // Upgrades the copy's report schema, as the first call of a new version
 // does, so that no window pays for it; then finds the busiest operator, and a bill,
-// room and guest of the last day's check-ins.
-windowbench::BenchSubjects subjectsOf(const auditbench::BenchHotel &hotel, const QString &name) {
+// room and guest of the last day's check-ins, and has that operator hand over
+// the shifts of the whole history up to the one the windows show.
+windowbench::BenchSubjects prepareCopy(const auditbench::BenchHotel &hotel, const QString &name) {
   db::ConnectionSettings settings;
   settings.server = QStringLiteral("sqlite:") + QFileInfo(hotel.folder).absoluteFilePath();
   settings.database = name;
@@ -88,17 +94,19 @@ windowbench::BenchSubjects subjectsOf(const auditbench::BenchHotel &hotel, const
   auditcore::UpgradeReportSchema();
   windowbench::BenchSubjects s;
   s.lastDay = hotel.lastDay();
+  const QDate workDay = s.workDay();
   const db::ResultSet busiest =
       connection->select(QStringLiteral("select top 1 czy from syb group by czy order by count(*) desc, czy"));
   if (!busiest.isEmpty()) s.shiftOperator = busiest.field(0, 0).asString().trimmed();
   const db::ResultSet stay = connection->select(
       QStringLiteral("select top 1 a.dh, b.fh, a.name from rzxx a, rzmx b where a.dh=b.dh and b.ldate>='%1' order by b.id")
-          .arg(s.lastDay.toString(QStringLiteral("yyyy-MM-dd"))));
+          .arg(workDay.toString(QStringLiteral("yyyy-MM-dd"))));
   if (!stay.isEmpty()) {
     s.bill = stay.field(0, 0).asString().trimmed();
     s.room = stay.field(0, 1).asString().trimmed();
     s.guest = stay.field(0, 2).asString().trimmed();
   }
+  s.shifts = windowbench::WriteShiftHistory(hotel.start.addDays(-1), workDay, s.shiftOperator);
   return s;
 }
 
@@ -145,10 +153,16 @@ int main(int argc, char *argv[]) {
     QTemporaryDir programFolder;
     writeSettings(programFolder.path(), folder, name);
     platform::setProgramFolder(programFolder.path());
-    const windowbench::BenchSubjects subjects = subjectsOf(hotel, name);
-    const platform::ClockOverride clock(QDateTime(subjects.lastDay.addDays(1), QTime(10, 0)));
-    std::printf("%d rooms, %d days of history: windows over %s, operator %s\n  time s    cpu s stmts  line\n", rooms, history,
-                qPrintable(subjects.lastDay.toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(subjects.shiftOperator));
+    const windowbench::BenchSubjects subjects = prepareCopy(hotel, name);
+    const platform::ClockOverride clock(QDateTime(subjects.lastDay, QTime(10, 0)));
+    const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+    std::printf("%d rooms, %d days of history: windows over business day %s (shift %s 08:00-16:00), operator %s\n"
+                "%d handovers (every 8 hours, the last at %s), %d hand-ins to finance (daily at 16:00, the last at %s)\n"
+                "  time s    cpu s stmts  line\n",
+                rooms, history, qPrintable(subjects.lastDay.toString(QStringLiteral("yyyy-MM-dd"))),
+                qPrintable(subjects.workDay().toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(subjects.shiftOperator),
+                subjects.shifts.handovers, qPrintable(subjects.shifts.lastHandover.toString(timeFormat)),
+                subjects.shifts.handIns, qPrintable(subjects.shifts.lastHandIn.toString(timeFormat)));
     windowbench::TimedWindows timed([top](const windowbench::TimedLine &line) { printLine(line, top); }, only);
     windowbench::runWindowLines(timed, subjects);
     platform::setProgramFolder(QString());

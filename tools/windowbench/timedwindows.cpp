@@ -61,6 +61,25 @@ void TimedWindows::finish(QWidget *window, const QString &note) {
 void TimedWindows::run(const QString &name, const QMetaObject &windowClass, const std::function<void()> &callExport,
                        const std::function<void(QWidget &)> &ready, const std::vector<Step> &steps) {
   if (!name.contains(only_)) return;
+  begin(name);
+  const bool shown = drive(windowClass, callExport, [&](QWidget &window) {
+    if (ready) ready(window);
+    finish(&window);
+    for (const Step &step : steps) {
+      begin(step.name);
+      step.press(window);
+      finish(&window);
+    }
+  });
+  if (!shown) finish(nullptr, QStringLiteral("(no window was shown)"));
+}
+
+void TimedWindows::warmUp(const QMetaObject &windowClass, const std::function<void()> &callExport) {
+  drive(windowClass, callExport, [](QWidget &) {});
+}
+
+bool TimedWindows::drive(const QMetaObject &windowClass, const std::function<void()> &callExport,
+                         const std::function<void(QWidget &)> &whenShown) {
   // Driven from the window's own modal loop, never from a message loop that
   // its showing lets run.
   QTimer watch;
@@ -76,19 +95,12 @@ void TimedWindows::run(const QString &name, const QMetaObject &windowClass, cons
     if (!window) return;
     watch.stop();
     shown = true;
-    if (ready) ready(*window);
-    finish(window);
-    for (const Step &step : steps) {
-      begin(step.name);
-      step.press(*window);
-      finish(window);
-    }
+    whenShown(*window);
     window->close();
   });
   watch.start();
-  begin(name);
   callExport();
-  if (!shown) finish(nullptr, QStringLiteral("(no window was shown)"));
+  return shown;
 }
 
 }  // namespace windowbench

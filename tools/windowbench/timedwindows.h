@@ -53,11 +53,19 @@ class TimedWindows : public QObject {
   // Then each step runs, and the window is closed.
   void run(const QString &name, const QMetaObject &windowClass, const std::function<void()> &callExport,
            const std::function<void(QWidget &)> &ready, const std::vector<Step> &steps);
+  // Opens and closes such a window untimed: a host has shown the library's
+  // windows before, and the first of a process sets up what every later one
+  // finds ready (fonts, styles, the library's own start).
+  void warmUp(const QMetaObject &windowClass, const std::function<void()> &callExport);
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // Calls the export and, once its window shows, `whenShown` in the window's
+  // modal loop, then closes it; whether a window was shown.
+  bool drive(const QMetaObject &windowClass, const std::function<void()> &callExport,
+             const std::function<void(QWidget &)> &whenShown);
   void begin(const QString &name);
   // Paints the window (when there is one) and reports the line.
   void finish(QWidget *window, const QString &note = {});

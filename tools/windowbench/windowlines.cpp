@@ -12,6 +12,7 @@
 #include "auditlib/ui/kxtfrm.h"
 #include "auditlib/ui/roomcheckfrm.h"
 #include "auditlib/ui/roomchecksgfrm.h"
+#include "platform/clock.h"
 
 namespace windowbench {
 namespace {
@@ -108,20 +109,28 @@ void summaryOnly(TimedWindows &timed, const std::vector<Period> &periods) {
 }  // namespace
 
 void runWindowLines(TimedWindows &timed, const BenchSubjects &s) {
-  const std::vector<Period> periods = periodsOf(s.lastDay);
-  timed.run(QStringLiteral("ShowVKRoomCheck open"), auditlib::TfrmRoomCheck::staticMetaObject,
-            [] { ShowVKRoomCheck(1, "bench"); }, {}, {});
+  const std::vector<Period> periods = periodsOf(s.workDay());
+  timed.warmUp(auditlib::TFrmRoomCheckSG::staticMetaObject, [] { SGRoomCheck(1, "bench"); });
   timed.run(QStringLiteral("SGRoomCheck open"), auditlib::TFrmRoomCheckSG::staticMetaObject, [] { SGRoomCheck(1, "bench"); },
             {}, {});
   const Period &shift = periods.front();
   const QByteArray who = s.shiftOperator.toUtf8();
-  timed.run(QStringLiteral("VK_JB open (handover and finance tabs)"), auditlib::TfrmJB::staticMetaObject,
-            [&] { VK_JB(1, shift.startText().constData(), shift.endText().constData(), who.constData()); }, {},
-            {in<auditlib::TfrmJB>(QStringLiteral("VK_JB tab finance"),
-                                  [](auditlib::TfrmJB &w) { w.RzPageControl1->setCurrentIndex(1); })});
+  {
+    // Opened as the shift hands over: its handover period is the shift itself.
+    const platform::ClockOverride atShiftEnd(shift.end);
+    timed.run(QStringLiteral("VK_JB open (handover and finance tabs)"), auditlib::TfrmJB::staticMetaObject,
+              [&] { VK_JB(1, shift.startText().constData(), shift.endText().constData(), who.constData()); }, {},
+              {in<auditlib::TfrmJB>(QStringLiteral("VK_JB tab finance"),
+                                    [](auditlib::TfrmJB &w) { w.RzPageControl1->setCurrentIndex(1); })});
+  }
   checkInReport(timed, s, periods);
   for (const Period &p : periods) reconciliation(timed, s, p);
   summaryOnly(timed, periods);
+  // Last, as it moves the hotel on to its next business day.
+  timed.run(QStringLiteral("ShowVKRoomCheck open"), auditlib::TfrmRoomCheck::staticMetaObject,
+            [] { ShowVKRoomCheck(1, "bench"); }, {},
+            {in<auditlib::TfrmRoomCheck>(QStringLiteral("ShowVKRoomCheck start (audits the business day shown)"),
+                                         [](auditlib::TfrmRoomCheck &w) { w.RzBitBtn2->click(); })});
 }
 
 }  // namespace windowbench
