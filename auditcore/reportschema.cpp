@@ -88,13 +88,10 @@ void createLookupIndexes() {
   createLookupIndex(QStringLiteral("IX_Rep_KF_FK_zfsj"), QStringLiteral("Rep_KF_FK"), QStringLiteral("iFlag, zfsj"));
   // The reconciliation window reads the stays settled in a shift by their
   // settlement time, or by checkout time where there is none: on (JZDate,
-  // TFSJ) each is one range of the index. It reads the house bill's lines of
-  // a period by bill and time (that bill holds the whole history), hung bills
-  // by checkout time, and the deposits still held by kind and open bill.
+  // TFSJ) each is one range of the index. It reads hung bills by checkout
+  // time, and the deposits still held by kind and open bill.
   createLookupIndex(QStringLiteral("IX_rzxx_JZDate"), QStringLiteral("rzxx"), QStringLiteral("JZDate, TFSJ"));
   createLookupIndex(QStringLiteral("IX_rzxx_tfsj"), QStringLiteral("rzxx"), QStringLiteral("tfsj"));
-  createLookupIndex(QStringLiteral("IX_zwb_dh_RZRQ_0"), QStringLiteral("zwb"), QStringLiteral("dh, RZRQ_0"));
-  createLookupIndex(QStringLiteral("IX_zwb_dh_fksj"), QStringLiteral("zwb"), QStringLiteral("dh, fksj"));
   createLookupIndex(QStringLiteral("IX_syb_zwlx_dh"), QStringLiteral("syb"), QStringLiteral("zwlx, dh"));
   // The few open bills are found by reading the state of every stay; this
   // narrow index is read for that instead of the wide table. It is not led by
