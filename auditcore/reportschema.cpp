@@ -86,6 +86,18 @@ void createLookupIndexes() {
   // The hand-in to finance sums the report's payments since the last hand-in,
   // by payment time within the view the hotel reports in.
   createLookupIndex(QStringLiteral("IX_Rep_KF_FK_zfsj"), QStringLiteral("Rep_KF_FK"), QStringLiteral("iFlag, zfsj"));
+  // The reconciliation window reads the stays settled in a shift by their
+  // settlement time, or by checkout time where there is none: on (JZDate,
+  // TFSJ) each is one range of the index. It reads hung bills by checkout
+  // time, and the deposits still held by kind and open bill.
+  createLookupIndex(QStringLiteral("IX_rzxx_JZDate"), QStringLiteral("rzxx"), QStringLiteral("JZDate, TFSJ"));
+  createLookupIndex(QStringLiteral("IX_rzxx_tfsj"), QStringLiteral("rzxx"), QStringLiteral("tfsj"));
+  createLookupIndex(QStringLiteral("IX_syb_zwlx_dh"), QStringLiteral("syb"), QStringLiteral("zwlx, dh"));
+  // The few open bills are found by reading the state of every stay; this
+  // narrow index is read for that instead of the wide table. It is not led by
+  // the state: nearly every stay is closed, and an index by state would be
+  // taken for a short read by every search for closed stays.
+  createLookupIndex(QStringLiteral("IX_rzxx_state"), QStringLiteral("rzxx"), QStringLiteral("id, zt, dh"));
 }
 
 // The night audit reads these tables by day and bill; without an index every

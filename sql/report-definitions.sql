@@ -76,7 +76,7 @@ GO
 
 -- To hand in, reckoned by the bills closed in the shift. Slots: 1 shift
 -- window, 2 operator condition, 3 and 4 shift start and end, 5 exclusions.
-insert into ReportList(title, ssql, csList) values('营业日报表-交班0', 'select dh, fh, zwlx, zffs, je, zfsj, czy from syb where (czy{2}) and ((dh=''Z00001'' and zfsj {1}) or (dh in (select dh from rzxx where (case when JZDate is null then tfsj else JZDate end) between {3} and {4} and zt=2 and dh<>''Z00001'')) or (zwlx in (''会员充值'',''挂账结算'') and zfsj {1})) {5} order by zffs, zfsj', '')
+insert into ReportList(title, ssql, csList) values('营业日报表-交班0', 'select dh, fh, zwlx, zffs, je, zfsj, czy from syb where (czy{2}) and ((dh=''Z00001'' and zfsj {1}) or (dh in (select dh from rzxx where (JZDate between {3} and {4} or (JZDate is null and tfsj between {3} and {4})) and zt=2 and dh<>''Z00001'')) or (zwlx in (''会员充值'',''挂账结算'') and zfsj {1})) {5} order by zffs, zfsj', '')
 GO
 -- To hand in, reckoned by the charges posted in the shift. Slots: 1 shift
 -- window, 2 exclusions on bills and charges, 3 exclusions on payments.

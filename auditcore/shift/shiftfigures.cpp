@@ -58,11 +58,13 @@ QString shiftStatSql(int kind, int measure, const QDateTime &start, const QDateT
       case 3:
         return extensionNights(start, end);
       case 4:
+        // The period's lines lead and each looks up its own stay: a list of
+        // every cancelled stay would be read from the whole history first.
         return QStringLiteral(
                    "select isnull(sum(case when abs(sl)>1 and je<>sl*dj then -1 else sl end),0) as zsl from zwb a where "
                    "xmlb='房租' and xmmc='房租红冲' and a.bz like '%撤消入住%' and a.bz not like '%超时加钟:%' and a.bz not "
                    "like '%按小时加收%' and ") +
-               posted(start, end) + QStringLiteral(" and dh in(select dh from rzxx where zt=3) ");
+               posted(start, end) + QStringLiteral(" and exists(select null from rzxx c where c.dh=a.dh and c.zt=3) ");
       default:
         return QString();
     }

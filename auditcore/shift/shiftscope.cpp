@@ -49,6 +49,10 @@ bool ReadPreAuthExclusion() {
   return platform::StrToInt(GetSysParam(QStringLiteral("GBo_GzgsBbbtj"), QStringLiteral("0"))) == 1;
 }
 
+QString SettledInShift(const ShiftClauses &c) {
+  return QStringLiteral("(JZDate") + c.W + QStringLiteral(" or (JZDate is null and TFSJ") + c.W + QStringLiteral("))");
+}
+
 QString CountedChargeCondition(const QString &alias) {
   const QString bz = alias + QStringLiteral("bz");
   return QStringLiteral("((cast(sl*10 as int)%10=0 and ") + bz + QStringLiteral(" not like '%按小时加收%') or ((cast(sl*10 as int)%10<>0 or ") +

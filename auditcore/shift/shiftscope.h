@@ -44,6 +44,11 @@ ShiftClauses MakeShiftClauses(const ShiftScope &scope, bool excludePreAuth);
 // stored value is no whole number (an empty one included).
 bool ReadPreAuthExclusion();
 
+// The stays settled in the shift: by their settlement time, or by their
+// checkout time when they have none (the "case when JZDate is null then TFSJ
+// else JZDate end" of older statements, as two ranges an index can serve).
+QString SettledInShift(const ShiftClauses &c);
+
 // The charge lines that count: a whole quantity that is no hourly surcharge,
 // or a fractional or hourly one once settled as a half day. `alias` prefixes
 // the remark column ("a." or empty).

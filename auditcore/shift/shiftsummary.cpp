@@ -25,12 +25,6 @@ const QString kHouseBill = QStringLiteral("'Z00001'");
 const QString kTagPrefix = QStringLiteral("JB");
 const QString kTagTime = QStringLiteral("yyyyMMddHHmmss");
 
-// Bills settled in the shift: closed (zt 2) with their settlement time, or
-// their checkout time when they have none, inside the window.
-QString settledInShift(const ShiftClauses &c) {
-  return QStringLiteral("(case when JZDate is null then TFSJ else JZDate end) ") + c.W;
-}
-
 class SummaryWriter {
  public:
   explicit SummaryWriter(const ShiftSummaryTable &table) : table_(table) {}
@@ -90,7 +84,7 @@ QString collectedByType(const ShiftClauses &c) {
 QString dueByMethod(HandInReckoning reckoning, const ShiftClauses &c) {
   if (reckoning == HandInReckoning::CheckoutSummary) {
     return QStringLiteral("select zffs,sum(je) as zje,count(id) as zsl from syb b where ((dh='Z00001' and zfsj ") + c.W + c.C +
-           QStringLiteral(") or (dh in(select dh from rzxx where ") + settledInShift(c) +
+           QStringLiteral(") or (dh in(select dh from rzxx where ") + SettledInShift(c) +
            QStringLiteral(" and zt=2 and dh<>'Z00001'") + c.J +
            QStringLiteral(") and bz not in('消费付现','部分结账','账务调整') and zwlx not in('账务调整')) "
                           " or (zwlx in('会员充值','挂账结算','账务调整') and  zfsj ") +
@@ -107,14 +101,14 @@ QString dueByType(HandInReckoning reckoning, const ShiftClauses &c) {
       // Deposit lines of a bill only mirror its payments: none of the three
       // kinds of line may bring them in, or the list exceeds the payments due.
       return QStringLiteral("select xmlb,sum(je)as zje,count(id)as zsl  from zwb a where ((dh='Z00001' and fksj ") + c.W + c.C +
-             QStringLiteral(")  or (dh in (select dh from rzxx where ") + settledInShift(c) + c.J +
+             QStringLiteral(")  or (dh in (select dh from rzxx where ") + SettledInShift(c) + c.J +
              QStringLiteral(" and zt=2 and dh<>'Z00001') and fk2=0)  or (fk2=1 and fksj ") + c.W + c.C +
              QStringLiteral(")) and xmlx not in('押金','定金') group by xmlb  union all   select zwlx,sum(je),count(id)  "
                             "from syb where zwlx in('会员充值','挂账结算') and  zfsj ") +
              c.W + c.C + c.X1 +
              QStringLiteral(" group by zwlx union all  select '抹零',sum(mlje),count(id)  from( select (case when "
                             "isnull(mlje,0)<>0 then -mlje else yj+yjzk-xfje-mlje-tkje end)as mlje,id  from rzxx where ") +
-             settledInShift(c) + c.J +
+             SettledInShift(c) + c.J +
              QStringLiteral(" and zt=2 and dh<>'Z00001' and  (isnull(mlje,0)<>0 or (yj+yjzk-xfje-mlje<>tkje and "
                             "yj+yjzk-xfje-mlje<>-tkje and xfje>=fzje)))aa");
     case HandInReckoning::DailyReport:
@@ -132,14 +126,18 @@ QString dueByType(HandInReckoning reckoning, const ShiftClauses &c) {
          QStringLiteral(" group by zwlx");
 }
 
+// The deposits, advance payments and cancellation refunds of the bills still
+// open (reserved, in house or hung). Looked up by kind and open bill, the
+// house bill's long history of other payments is passed over.
+const QString kHeldDeposits = QStringLiteral(
+    "zwlx in('定金','押金','撤单退款') and dh in(select dh from rzxx where zt in(0,1,4))");
+
 // What the guests in house hold at the moment of the rebuild; no shift window.
 QString heldByMethod(HandInReckoning reckoning, const ShiftClauses &c) {
   switch (reckoning) {
     case HandInReckoning::CheckoutSummary:
-      return QStringLiteral(
-          "select zffs,sum(je)as zje,count(distinct id)as zsl from SYB where   ((zwlx='定金' and dh in (select dh from rzxx "
-          "where zt=1 or zt=0 or zt=4))  or ((zwlx='押金' or zwlx='撤单退款') and dh in (select dh from rzxx where zt=1 or "
-          "zt=4 or zt=0))) group by zffs");
+      return QStringLiteral("select zffs,sum(je)as zje,count(distinct id)as zsl from SYB where ") + kHeldDeposits +
+             QStringLiteral(" group by zffs");
     case HandInReckoning::DailyReport:
       return QStringLiteral(
                  "select a.tkfs as zffs,sum(yj+yjzk-xfje)as zje,count(distinct a.id)as zsl from rzxx a  where "
@@ -157,10 +155,8 @@ QString heldByMethod(HandInReckoning reckoning, const ShiftClauses &c) {
 QString heldByType(HandInReckoning reckoning, const ShiftClauses &c) {
   switch (reckoning) {
     case HandInReckoning::CheckoutSummary:
-      return QStringLiteral(
-          "select zwlx as xmlb,sum(je)as zje,count(distinct id)as zsl from SYB where   ((zwlx='定金' and dh in (select dh "
-          "from rzxx where zt=1 or zt=0 or zt=4))  or ((zwlx='押金' or zwlx='撤单退款') and dh in (select dh from rzxx where "
-          "zt=1 or zt=4 or zt=0))) group by zwlx");
+      return QStringLiteral("select zwlx as xmlb,sum(je)as zje,count(distinct id)as zsl from SYB where ") + kHeldDeposits +
+             QStringLiteral(" group by zwlx");
     case HandInReckoning::DailyReport:
       return QStringLiteral(
                  "select (case when zt=0 then '定金' else '押金' end)as xmlb,sum(yj+yjzk-xfje)as zje,count(distinct "
@@ -339,9 +335,8 @@ MethodFigure DailyReportMethodAmount(const ShiftClauses &shift, const QString &m
                        between + QStringLiteral(" and zffs=") + QuotedStr(method) + shift.X1 + QStringLiteral(" )aa");
   } else {
     houseAndAccounts = QStringLiteral(
-                           "select sum(zje)as zzje from( select sum(mlje)as zje from rzxx where zt=2 and dh<>'Z00001' and "
-                           "(case when jzdate is null then tfsj else jzdate end) ") +
-                       between +
+                           "select sum(zje)as zzje from( select sum(mlje)as zje from rzxx where zt=2 and dh<>'Z00001' and ") +
+                       SettledInShift(shift) +
                        QStringLiteral(" Union All  select sum(dj*sl-je) as zje from zwb where dh='Z00001' and dj*sl-je<>0 and ") +
                        chargeWindow + QStringLiteral(" )aa");
   }

@@ -57,7 +57,8 @@ TEST_P(UpgradeReportSchemaTest, CreatesSeedsAndRepeatsHarmlessly) {
   }
   for (const char *index : {"IX_Rep_KF_FK_item", "IX_Rep_KF_YY_period", "IX_zwb_rzrq", "IX_syb_zfsj", "IX_syb_zwlx",
                             "IX_rzmx_JZDate", "IX_syslog_sj", "IX_zwb_RZRQ_0", "IX_zwb_deposit", "IX_rzmx_ldate",
-                            "IX_rzmx_lddate", "IX_syb_zffs", "IX_Rep_KF_FK_zfsj"}) {
+                            "IX_rzmx_lddate", "IX_syb_zffs", "IX_Rep_KF_FK_zfsj", "IX_rzxx_JZDate", "IX_rzxx_tfsj",
+                            "IX_syb_zwlx_dh", "IX_rzxx_state"}) {
     EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where type='index' and name='%1'")
                               .arg(QLatin1String(index))),
               1)

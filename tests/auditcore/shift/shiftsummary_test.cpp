@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "auditcore/publicsys.h"
+#include "auditcore/shift/shiftscope.h"
 #include "auditcore/shift/shiftsummary.h"
 #include "auditcore/sysinfo.h"
 #include "platform/clock.h"
@@ -236,3 +237,44 @@ TEST(DailyReportMethodAmountTest, EachMethodOfTheFixtureShift) {
 }
 
 }  // namespace
+
+// The settled stays read by two ranges are those the checkout time of the
+// older statements, "case when JZDate is null then TFSJ else JZDate end",
+// finds: at the bounds, without a settlement time, and with a settlement time
+// outside the shift and a checkout time inside it.
+TEST(SettledInShiftTest, TheSameStaysAsTheCheckoutTimeOfOlderStatements) {
+  ShiftHotel hotel;
+  const struct {
+    const char *dh;
+    int zt;
+    const char *jzdate;  // nullptr: NULL
+    const char *tfsj;
+  } stays[] = {
+      {"E01", 2, nullptr, "2024-05-02 09:00:00"},
+      {"E02", 2, "2024-05-01 20:00:00", "2024-05-02 09:00:00"},
+      {"E03", 2, "2024-05-02 10:00:00", "2024-05-03 09:00:00"},
+      {"E04", 2, nullptr, nullptr},
+      {"E05", 2, "2024-05-02 08:00:00", nullptr},
+      {"E06", 2, nullptr, "2024-05-02 16:00:00"},
+      {"E07", 2, "2024-05-02 16:00:01", "2024-05-02 12:00:00"},
+      {"E08", 1, "2024-05-02 12:00:00", "2024-05-02 12:00:00"},
+      {"E09", 2, nullptr, "2024-05-02 07:59:59"},
+  };
+  const auto literal = [](const char *text) {
+    return text ? QLatin1Char('\'') + QLatin1String(text) + QLatin1Char('\'') : QStringLiteral("null");
+  };
+  for (const auto &s : stays) {
+    hotel.exec(QStringLiteral("insert into rzxx (dh, zt, JZDate, tfsj) values ('%1', %2, %3, %4)")
+                   .arg(QLatin1String(s.dh))
+                   .arg(s.zt)
+                   .arg(literal(s.jzdate), literal(s.tfsj)));
+  }
+  const auditcore::ShiftClauses c =
+      auditcore::MakeShiftClauses(ShiftScope{shiftStart(), shiftEnd(), QStringLiteral("张三"), false, 0}, false);
+  const QString settled = QStringLiteral("select dh from rzxx where zt=2 and ");
+  const QStringList older =
+      hotel.rows(settled + QStringLiteral("(case when JZDate is null then TFSJ else JZDate end)") + c.W +
+                 QStringLiteral(" order by dh"));
+  EXPECT_EQ(older, (QStringList{"D001", "D003", "E01", "E03", "E05", "E06"}));
+  EXPECT_EQ(hotel.rows(settled + auditcore::SettledInShift(c) + QStringLiteral(" order by dh")), older);
+}
