@@ -45,8 +45,8 @@ ShiftClauses MakeShiftClauses(const ShiftScope &scope, bool excludePreAuth);
 bool ReadPreAuthExclusion();
 
 // The stays settled in the shift: by their settlement time, or by their
-// checkout time when they have none (the "case when JZDate is null then TFSJ
-// else JZDate end" of older statements, as two ranges an index can serve).
+// checkout time when they have none. Written as two ranges rather than one
+// computed time, so that an index on each column can serve it.
 QString SettledInShift(const ShiftClauses &c);
 
 // The charge lines that count: a whole quantity that is no hourly surcharge,

@@ -238,8 +238,8 @@ TEST(DailyReportMethodAmountTest, EachMethodOfTheFixtureShift) {
 
 }  // namespace
 
-// The settled stays read by two ranges are those the checkout time of the
-// older statements, "case when JZDate is null then TFSJ else JZDate end",
+// The settled stays read by two ranges are those that the single computed
+// time of the older statements (the settlement time, else the checkout time)
 // finds: at the bounds, without a settlement time, and with a settlement time
 // outside the shift and a checkout time inside it.
 TEST(SettledInShiftTest, TheSameStaysAsTheCheckoutTimeOfOlderStatements) {

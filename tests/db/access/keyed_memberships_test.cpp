@@ -1,5 +1,5 @@
-// Membership of computed texts ("dh+fh in (select dh+fh from rzmx)", and the
-// EXISTS the engine turns into such a test) is compared by keys that are equal
+// Membership of computed texts (a bill and room joined into one text, looked
+// up among the stays' joined texts, and the EXISTS the engine turns into such a test) is compared by keys that are equal
 // exactly when the texts are equal under the text collation. Each statement
 // gives the rows of its plain form, where the collation compares the texts
 // themselves: case, full and half width, trailing blanks, NULL on either side
