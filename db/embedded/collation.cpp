@@ -229,59 +229,6 @@ int compareText(std::string_view a, std::string_view b) {
   return memo.order(a, b, folded);
 }
 
-// A folded character written as UTF-8 would write it (surrogates and the
-// private stand-ins of stray bytes included), so that keys are equal exactly
-// when their sequences of folded characters are.
-void appendCodePoint(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-    return;
-  }
-  const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  out += static_cast<char>(kLead[length] | (c >> (6 * (length - 1))));
-  for (int k = length - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-}
-
-// compareText finds two texts equal exactly when, without their trailing
-// blanks, they are the same sequence of folded characters: the key is that
-// sequence.
-void writeKey(std::string_view text, std::string &key) {
-  text = withoutTrailingBlanks(text);
-  key.clear();
-  key.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      key += static_cast<char>(kAsciiFold[c]);
-      ++i;
-    } else {
-      appendCodePoint(key, fold(decode(text, i)));
-    }
-  }
-}
-
-// Bill numbers, room numbers and most codes: ASCII without capital letters or
-// a trailing blank.
-bool isOwnKey(std::string_view text) {
-  if (!text.empty() && text.back() == ' ') return false;
-  return std::all_of(text.begin(), text.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c < 0x80 && kAsciiFold[c] == c;
-  });
-}
-
-void tsqlKeyFunction(sqlite3_context *context, int, sqlite3_value **argv) {
-  sqlite3_value *value = argv[0];
-  if (sqlite3_value_type(value) != SQLITE_TEXT) return sqlite3_result_value(context, value);
-  const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-  const std::string_view text(bytes, static_cast<size_t>(sqlite3_value_bytes(value)));
-  if (isOwnKey(text)) return sqlite3_result_value(context, value);
-  thread_local std::string key;
-  writeKey(text, key);
-  sqlite3_result_text64(context, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
 // In a date-time column every form SQL Server converts is a date-time, and the
 // empty text is 1900-01-01, as SQL Server stores it there.
 void makeKey(std::string_view text, SortKey &key) {
@@ -371,21 +318,12 @@ int compareTsql(std::string_view a, std::string_view b) { return compareText(a, 
 
 char32_t foldCaseAndWidth(char32_t c) { return fold(c); }
 
-std::string tsqlEqualityKey(std::string_view text) {
-  std::string key;
-  writeKey(text, key);
-  return key;
-}
-
 int compareTsqlDateTime(std::string_view a, std::string_view b) { return compareDateTimes(a, b); }
 
 int registerTsqlCollation(sqlite3 *connection) {
   const int rc = sqlite3_create_collation_v2(connection, "TSQL", SQLITE_UTF8, nullptr, collateText, nullptr);
   if (rc != SQLITE_OK) return rc;
-  const int dates = sqlite3_create_collation_v2(connection, "TSQLDATE", SQLITE_UTF8, nullptr, collateDateTime, nullptr);
-  if (dates != SQLITE_OK) return dates;
-  return sqlite3_create_function_v2(connection, "t_tsql_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                    nullptr, tsqlKeyFunction, nullptr, nullptr, nullptr);
+  return sqlite3_create_collation_v2(connection, "TSQLDATE", SQLITE_UTF8, nullptr, collateDateTime, nullptr);
 }
 
 }  // namespace db::embedded

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <string>
 #include <string_view>
 
 namespace db::embedded {
@@ -19,15 +18,6 @@ int compareTsql(std::string_view a, std::string_view b);
 // instants (the empty text is 1900-01-01 00:00:00); otherwise as TSQL.
 int compareTsqlDateTime(std::string_view a, std::string_view b);
 
-// The key of a text under TSQL: the texts' keys are equal, byte for byte, exactly
-// when compareTsql finds the texts equal. Texts without capital letters and
-// trailing blanks are their own keys.
-std::string tsqlEqualityKey(std::string_view text);
-
-// Registers the TSQL and TSQLDATE collations, and t_tsql_key(x): NULL, numbers
-// and binaries as they are, a text as the text of its tsqlEqualityKey. Compared
-// without a collation, such keys are equal exactly when the values are equal
-// under TSQL, and a key never equals a value of another kind that was unequal.
 int registerTsqlCollation(sqlite3 *connection);
 
 // A character as the TSQL collation sees it: full-width forms as their ASCII

@@ -1,7 +1,6 @@
 #include "db/translate/clone.h"
 #include "db/translate/rewrite.h"
 #include "db/translate/semijoin.h"
-#include "db/translate/textkeys.h"
 #include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 #include "db/translate/walk.h"
@@ -352,7 +351,6 @@ void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog 
   updateFrom(statement);
   deleteFrom(statement);
   existsToIn(statement, catalog);
-  keyTextMemberships(statement, catalog);
 }
 
 }  // namespace db::translate

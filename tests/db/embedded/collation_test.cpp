@@ -7,8 +7,6 @@
 #include "sqlitefixture.h"
 
 #include <chrono>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -157,37 +155,6 @@ void expectConsistentOrder(int (*compare)(std::string_view, std::string_view)) {
 }
 
 TEST(TsqlCollation, IsAConsistentOrder) { expectConsistentOrder(compareTsql); }
-
-// Membership tests compare keys byte for byte instead of texts under TSQL: two
-// keys must be equal exactly when the collation finds the texts equal.
-TEST(TsqlCollation, KeysAreEqualExactlyWhenTextsAre) {
-  const std::vector<std::string> values = {
-      "R101", "r101", "R101  ", "Ｒ１０１", "ｒ１０１ ", "R101\xE3\x80\x80", "R101 \xE3\x80\x80", "R10 1", " R101", "R101\t",
-      "", " ", "  ", "\xE3\x80\x80", "张三A", "张三a ", "张三", "Ärger", "ärger", "ΣΊΣΥΦΟΣ", "σίσυφος", "ß", "ss",
-      "\xEF\xBF\xA5", "\xC2\xA5", "￥", "a\x80", "a\xED\xB2\x80", "a\xC3", "a\xC3 ", "a\xc3\xa0", "A\xC3\x80",
-      std::string("a\0b", 3), std::string("A\0B ", 4), "2024-05-02", "2024-5-2", "Z00001", "z00001"};
-  for (const auto &a : values) {
-    for (const auto &b : values) {
-      EXPECT_EQ(db::embedded::tsqlEqualityKey(a) == db::embedded::tsqlEqualityKey(b), compareTsql(a, b) == 0)
-          << testing::PrintToString(a) << " / " << testing::PrintToString(b);
-    }
-  }
-  EXPECT_EQ(db::embedded::tsqlEqualityKey("r101"), "r101");  // codes are their own keys
-}
-
-TEST_F(RuntimeTest, TextKeysKeepNullsNumbersAndBinaries) {
-  const std::pair<const char *, const char *> cases[] = {
-      {"t_tsql_key(null)", "NULL"},
-      {"t_tsql_key(12)", "12"},
-      {"t_tsql_key(1.5)", "1.5"},
-      {"typeof(t_tsql_key(x'41'))", "'blob'"},
-      {"t_tsql_key('ＡB1  ') = t_tsql_key('ab1')", "1"},
-      {"t_tsql_key('AB1') = t_tsql_key('AB2')", "0"},
-      {"t_tsql_key('1') = t_tsql_key(1)", "0"},
-      {"t_tsql_key('a') = t_tsql_key(x'61')", "0"},
-  };
-  for (const auto &[expression, expected] : cases) EXPECT_EQ(eval(expression), expected) << expression;
-}
 
 TEST(TsqlDateCollation, IsAConsistentOrder) { expectConsistentOrder(compareTsqlDateTime); }
 
