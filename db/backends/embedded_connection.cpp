@@ -291,14 +291,17 @@ bool lacksStatistics(sqlite3 *handle) {
 // Without statistics the query planner guesses how well each index narrows a
 // read, and for a join over the front desk's history it can guess a pass over
 // every stay ever made. A database whose tables were never analysed with their
-// rows (a new one, or one filled by a tool) gets a sampled analysis, which
-// takes milliseconds; statistics that age are refreshed on closing. Only a
-// speed-up: when another connection is writing, the step is skipped rather
-// than waited for.
+// rows (a new one, one filled by a tool, or one given new indexes) is analysed
+// whole: a sample of each index's first entries takes a column of few values
+// for a selective one (a year of rent lines under one item code looked like
+// 400 rows, and a shift's rent lines were read through that code). The pass
+// takes about half a second on a year-old 500-room hotel, once; statistics
+// that age are refreshed on closing. Only a speed-up: when another connection
+// is writing, the step is skipped rather than waited for.
 void EmbeddedConnection::analyseWhereStatisticsLack(sqlite3 *handle) {
   if (!lacksStatistics(handle)) return;
   sqlite3_busy_timeout(handle, 0);
-  sqlite3_exec(handle, "PRAGMA analysis_limit=400; ANALYZE;", nullptr, nullptr, nullptr);
+  sqlite3_exec(handle, "ANALYZE;", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
 }
 
@@ -327,7 +330,7 @@ void EmbeddedConnection::close() {
   // the next one: with them it drives a join from the index that narrows it
   // most. Only a speed-up: a busy or read-only file keeps the old ones.
   if (handle_ && !inTransaction()) {
-    sqlite3_exec(handle_, "PRAGMA analysis_limit=400; PRAGMA optimize;", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle_, "PRAGMA optimize;", nullptr, nullptr, nullptr);
   }
   drop();
 }

@@ -1,5 +1,5 @@
 // A database whose tables the engine has never analysed with their rows gets
-// sampled statistics when it is opened, so that the planner does not guess its way into reading whole tables;
+// statistics when it is opened, so that the planner does not guess its way into reading whole tables;
 // a database another connection is writing is opened without waiting for that.
 
 #include <gtest/gtest.h>
@@ -62,6 +62,35 @@ TEST(PlannerStatistics, TablesWithoutStatisticsAreAnalysedWhenOpened) {
     EXPECT_EQ(connection->select(QStringLiteral("select count(*) from stay where day='2024-01-02'")).field(0, 0).asInteger(), 6);
     sqlite3_close(raw);
   }
+}
+
+// An index led by a column of few values (an item code) describes each value
+// by all its rows, not by the first entries of the index: read from a sample,
+// the 1,500 rows of the first kind looked like a few hundred, and the planner
+// took the code for narrower than a day's range.
+TEST(PlannerStatistics, AColumnOfFewValuesIsDescribedByAllItsRows) {
+  TempDatabase folder;
+  const QString file = QDir(folder.folder()).filePath(QStringLiteral("raw.db"));
+  sqlite3 *raw = writeRawDatabase(file);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "alter table stay add kind text; update stay set kind = case when id <= 1500 then 'FZ' "
+                         "else 'YJ' end; create index stay_kind on stay(kind, day)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  db::ConnectionSettings settings = folder.settings();
+  settings.database = QStringLiteral("raw");
+  db::Connection::create(settings)->open();
+  sqlite3_stmt *statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "select stat from sqlite_stat1 where idx='stay_kind'", -1, &statement, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  const QStringList stat = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)))
+                               .split(QLatin1Char(' '));
+  sqlite3_finalize(statement);
+  sqlite3_close(raw);
+  ASSERT_GE(stat.size(), 2);
+  EXPECT_EQ(stat[0], QStringLiteral("2000"));
+  EXPECT_EQ(stat[1], QStringLiteral("1000"));  // two kinds over 2,000 rows
 }
 
 TEST(PlannerStatistics, OpeningDoesNotWaitForAnotherWriter) {
