@@ -85,6 +85,39 @@ TEST_F(BusinessSummaryTest, ALineNamingAStayHoweverSplitIsLeftAlone) {
   }
 }
 
+// A line already naming its own bill and room, byte for byte, has nothing to
+// mend; one that differs from them in case, width or a trailing blank, or
+// lacks a first bill or room, is mended as any line naming no stay, and a
+// line without a room is left alone when its first bill and room name a stay.
+TEST_F(BusinessSummaryTest, ALineNamingItselfIsMendedOnlyWhereItDiffers) {
+  const struct {
+    const char *fh, *dh0, *fh0, *after;
+  } cases[] = {
+      {"8209", "D003", "8209", "D003|8209"},     // no stay, already its own
+      {"8209", "d003", "8209", "D003|8209"},     // case
+      {"8209", "Ｄ003", "8209", "D003|8209"},    // width
+      {"8209", "D003 ", "8209", "D003|8209"},    // trailing blank, first bill
+      {"8209", "D003", "8209 ", "D003|8209"},    // trailing blank, first room
+      {"8209 ", "D003", "8209", "D003|8209 "},   // trailing blank, the room
+      {"a209", "D003", "A209", "D003|a209"},     // case, the room
+      {"8209", nullptr, "8209", "D003|8209"},    // no first bill
+      {"8209", "D003", nullptr, "D003|8209"},    // no first room
+      {nullptr, "D003", nullptr, "D003|-"},      // no room, nor first room
+      {nullptr, "D003", "8201", "D003|8201"},    // no room, names a stay
+      {nullptr, "D003", "8209", "D003|-"},       // no room, names none
+  };
+  const auto text = [](const char *value) {
+    return value ? QLatin1Char('\'') + QString::fromUtf8(value) + QLatin1Char('\'') : QStringLiteral("null");
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(text(c.fh), text(c.dh0), text(c.fh0)).toStdString());
+    hotel.exec(QStringLiteral("update zwb set fh=%1, dh_0=%2, fh_0=%3 where id=6").arg(text(c.fh), text(c.dh0), text(c.fh0)));
+    summary();
+    EXPECT_EQ(hotel.rows(QStringLiteral("select isnull(dh_0, '-'), isnull(fh_0, '-') from zwb where id=6")),
+              QStringList{QString::fromUtf8(c.after)});
+  }
+}
+
 // D003's half day, moved onto bill D007, still names D003's stay; D003's
 // arrival night, posted the day before, names a stay that is gone. Mended, the
 // arrival is again the first line of that stay, so the half day stays an
