@@ -130,6 +130,53 @@ TEST_F(BusinessSummaryTest, AMovedLineKeepsItsStaysArrivalFirst) {
   EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QStringLiteral("0.5"));
 }
 
+// D003's half day (line 6, after its arrival, line 5) is an extension once
+// for every stay line whose bill and room, joined (or with "_C" and the stay
+// line's id), read as its first bill and room do under the text collation,
+// whatever bill that stay line has, as long as the bill has a stay.
+TEST_F(BusinessSummaryTest, AnExtensionCountsOnceForEveryStayLineItsNameReads) {
+  summary();  // gives the room-rent lines their first stay
+  const struct {
+    const char *note;
+    QStringList change, undo;
+    const char *extended;
+  } cases[] = {
+      {"the first stay split otherwise",
+       {"update zwb set dh_0='D00', fh_0='38201' where id in (5, 6)"},
+       {"update zwb set dh_0='D003', fh_0='8201' where id in (5, 6)"},
+       "0.5"},
+      {"a second bill's stay line reads alike",
+       {"insert into rzxx (dh, fh, zt) values ('D0038', '201', 2)",
+        "insert into rzmx (dh, fh, zt, ldate) values ('D0038', '201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzxx where dh='D0038'", "delete from rzmx where dh='D0038'"},
+       "1"},
+      {"in another case",
+       {"insert into rzxx (dh, fh, zt) values ('d00', '38201', 2)",
+        "insert into rzmx (dh, fh, zt, ldate) values ('d00', '38201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzxx where dh='d00'", "delete from rzmx where dh='d00'"},
+       "1"},
+      {"its bill has no stay",
+       {"insert into rzmx (dh, fh, zt, ldate) values ('D0038', '201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzmx where dh='D0038'"},
+       "0.5"},
+      {"a blank inside the joined name",
+       {"insert into rzmx (dh, fh, zt, ldate) values ('D003 ', '8201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzmx where dh='D003' and id>5"},
+       "0.5"},
+      {"named by the stay line's id", {"update zwb set fh_0='8201_c3' where id in (5, 6)"},
+       {"update zwb set fh_0='8201' where id in (5, 6)"}, "0.5"},
+      {"its own arrival by that name", {"update zwb set fh_0='8201_C3' where id=6"},
+       {"update zwb set fh_0='8201' where id=6"}, "0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.note);
+    for (const QString &sql : c.change) hotel.exec(sql);
+    EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QLatin1String(c.extended));
+    for (const QString &sql : c.undo) hotel.exec(sql);
+  }
+  EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QStringLiteral("0.5"));
+}
+
 TEST_F(BusinessSummaryTest, AFailingRepairLeavesEverythingUnread) {
   hotel.exec(QStringLiteral("drop table rzmx"));
   EXPECT_THROW(summary(), db::Error);
