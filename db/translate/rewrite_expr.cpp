@@ -209,10 +209,12 @@ void mapFunctions(Statement &statement, const DialectInfo &dialect) {
     if (auto *c = std::get_if<Call>(&e->node)) {
       mapCall(e, *c, dialect);
     } else if (auto *col = std::get_if<Collate>(&e->node)) {
-      // SQL Server collation names: "_CS" marks a case-sensitive one.
+      // SQL Server collation names: "_CS" marks a case-sensitive one, "_BIN"
+      // and "_BIN2" the ones that compare the characters' codes.
       if (col->collation != kCollation && col->collation != "BINARY") {
         std::string name = lower(col->collation);
-        col->collation = name.find("_cs") != std::string::npos ? "BINARY" : kCollation;
+        const bool exact = name.find("_cs") != std::string::npos || name.find("_bin") != std::string::npos;
+        col->collation = exact ? "BINARY" : kCollation;
       }
     }
   });

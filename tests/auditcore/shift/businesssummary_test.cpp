@@ -85,6 +85,39 @@ TEST_F(BusinessSummaryTest, ALineNamingAStayHoweverSplitIsLeftAlone) {
   }
 }
 
+// A line already naming its own bill and room, byte for byte, has nothing to
+// mend; one that differs from them in case, width or a trailing blank, or
+// lacks a first bill or room, is mended as any line naming no stay, and a
+// line without a room is left alone when its first bill and room name a stay.
+TEST_F(BusinessSummaryTest, ALineNamingItselfIsMendedOnlyWhereItDiffers) {
+  const struct {
+    const char *fh, *dh0, *fh0, *after;
+  } cases[] = {
+      {"8209", "D003", "8209", "D003|8209"},     // no stay, already its own
+      {"8209", "d003", "8209", "D003|8209"},     // case
+      {"8209", "Ｄ003", "8209", "D003|8209"},    // width
+      {"8209", "D003 ", "8209", "D003|8209"},    // trailing blank, first bill
+      {"8209", "D003", "8209 ", "D003|8209"},    // trailing blank, first room
+      {"8209 ", "D003", "8209", "D003|8209 "},   // trailing blank, the room
+      {"a209", "D003", "A209", "D003|a209"},     // case, the room
+      {"8209", nullptr, "8209", "D003|8209"},    // no first bill
+      {"8209", "D003", nullptr, "D003|8209"},    // no first room
+      {nullptr, "D003", nullptr, "D003|-"},      // no room, nor first room
+      {nullptr, "D003", "8201", "D003|8201"},    // no room, names a stay
+      {nullptr, "D003", "8209", "D003|-"},       // no room, names none
+  };
+  const auto text = [](const char *value) {
+    return value ? QLatin1Char('\'') + QString::fromUtf8(value) + QLatin1Char('\'') : QStringLiteral("null");
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(text(c.fh), text(c.dh0), text(c.fh0)).toStdString());
+    hotel.exec(QStringLiteral("update zwb set fh=%1, dh_0=%2, fh_0=%3 where id=6").arg(text(c.fh), text(c.dh0), text(c.fh0)));
+    summary();
+    EXPECT_EQ(hotel.rows(QStringLiteral("select isnull(dh_0, '-'), isnull(fh_0, '-') from zwb where id=6")),
+              QStringList{QString::fromUtf8(c.after)});
+  }
+}
+
 // D003's half day, moved onto bill D007, still names D003's stay; D003's
 // arrival night, posted the day before, names a stay that is gone. Mended, the
 // arrival is again the first line of that stay, so the half day stays an
@@ -94,6 +127,53 @@ TEST_F(BusinessSummaryTest, AMovedLineKeepsItsStaysArrivalFirst) {
   hotel.exec(QStringLiteral("update zwb set dh_0='D999' where id=5"));
   summary();
   EXPECT_EQ(hotel.rows(QStringLiteral("select dh_0, fh_0 from zwb where id=5")), QStringList{"D003|8201"});
+  EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QStringLiteral("0.5"));
+}
+
+// D003's half day (line 6, after its arrival, line 5) is an extension once
+// for every stay line whose bill and room, joined (or with "_C" and the stay
+// line's id), read as its first bill and room do under the text collation,
+// whatever bill that stay line has, as long as the bill has a stay.
+TEST_F(BusinessSummaryTest, AnExtensionCountsOnceForEveryStayLineItsNameReads) {
+  summary();  // gives the room-rent lines their first stay
+  const struct {
+    const char *note;
+    QStringList change, undo;
+    const char *extended;
+  } cases[] = {
+      {"the first stay split otherwise",
+       {"update zwb set dh_0='D00', fh_0='38201' where id in (5, 6)"},
+       {"update zwb set dh_0='D003', fh_0='8201' where id in (5, 6)"},
+       "0.5"},
+      {"a second bill's stay line reads alike",
+       {"insert into rzxx (dh, fh, zt) values ('D0038', '201', 2)",
+        "insert into rzmx (dh, fh, zt, ldate) values ('D0038', '201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzxx where dh='D0038'", "delete from rzmx where dh='D0038'"},
+       "1"},
+      {"in another case",
+       {"insert into rzxx (dh, fh, zt) values ('d00', '38201', 2)",
+        "insert into rzmx (dh, fh, zt, ldate) values ('d00', '38201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzxx where dh='d00'", "delete from rzmx where dh='d00'"},
+       "1"},
+      {"its bill has no stay",
+       {"insert into rzmx (dh, fh, zt, ldate) values ('D0038', '201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzmx where dh='D0038'"},
+       "0.5"},
+      {"a blank inside the joined name",
+       {"insert into rzmx (dh, fh, zt, ldate) values ('D003 ', '8201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzmx where dh='D003' and id>5"},
+       "0.5"},
+      {"named by the stay line's id", {"update zwb set fh_0='8201_c3' where id in (5, 6)"},
+       {"update zwb set fh_0='8201' where id in (5, 6)"}, "0.5"},
+      {"its own arrival by that name", {"update zwb set fh_0='8201_C3' where id=6"},
+       {"update zwb set fh_0='8201' where id=6"}, "0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.note);
+    for (const QString &sql : c.change) hotel.exec(sql);
+    EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QLatin1String(c.extended));
+    for (const QString &sql : c.undo) hotel.exec(sql);
+  }
   EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QStringLiteral("0.5"));
 }
 
