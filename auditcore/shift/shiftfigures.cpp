@@ -27,10 +27,7 @@ const QString kStayLines = QStringLiteral(
 // lines of the names posted in the period can matter, so only those names are
 // grouped (every line counted here names a stay, and so does its whole group),
 // and only the stay lines with those names are listed; the name is looked up
-// before the costlier tests of the line's remark. The period's lines are
-// found by the posting date: the item code is written "xmdm+''", which is the
-// same text, so that the engine does not read them through the item-code
-// index, which holds every rent line of the history under one code.
+// before the costlier tests of the line's remark.
 QString extensionNights(const QDateTime &start, const QDateTime &end) {
   const QString periodNames = QStringLiteral("select dh_0+fh_0 from zwb where xmlb='房租' and ") + posted(start, end);
   return QStringLiteral(
@@ -39,7 +36,7 @@ QString extensionNights(const QDateTime &start, const QDateTime &end) {
          periodNames +
          QStringLiteral(") union all select dh+fh+'_C'+ltrim(str(id)),dh from rzmx where zt in(1,2,3,4) and "
                         "dh+fh+'_C'+ltrim(str(id)) in(") +
-         periodNames + QStringLiteral(")) b,rzxx c where xmlb='房租' and xmdm+''='FZ' and xmmc='房租'  and a.bz not like '%超时加钟:%' and ") +
+         periodNames + QStringLiteral(")) b,rzxx c where xmlb='房租' and xmdm='FZ' and xmmc='房租'  and a.bz not like '%超时加钟:%' and ") +
          CountedChargeCondition(QStringLiteral("a.")) + QStringLiteral("  and a.") + posted(start, end) +
          QStringLiteral(" and a.id not in(select min(f.id) from zwb f where f.xmlb='房租' and f.xmdm='FZ' and f.xmmc='房租' and "
                         "f.dh_0+f.fh_0 in(") +
