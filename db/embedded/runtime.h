@@ -14,6 +14,10 @@
 //             pinyin (ICU), as SQL
 //             Server's Chinese case-insensitive collations do. A text that looks
 //             like a date is a text.
+//   TSQLBIN   Given by the translator where a statement names a case-sensitive
+//             or binary SQL Server collation ("_CS", "_BIN", "_BIN2"): texts are
+//             equal when their bytes are, without their trailing blanks, and
+//             ordered by the characters' codes.
 //   TSQLDATE  Given to every date-time column (declared "DATETIME TEXT", so its
 //             values stay texts) and by the translator to comparisons and keys
 //             of date-time type: two texts that read as date-times in any form

@@ -13,6 +13,7 @@ using namespace ast;
 namespace {
 
 constexpr const char *kCollation = "TSQL";
+constexpr const char *kExactCollation = "TSQLBIN";
 constexpr const char *kWholeText = "2147483647";  // Jet mid() without a length
 
 ExprPtr text(std::string value, Pos pos) {
@@ -211,10 +212,10 @@ void mapFunctions(Statement &statement, const DialectInfo &dialect) {
     } else if (auto *col = std::get_if<Collate>(&e->node)) {
       // SQL Server collation names: "_CS" marks a case-sensitive one, "_BIN"
       // and "_BIN2" the ones that compare the characters' codes.
-      if (col->collation != kCollation && col->collation != "BINARY") {
+      if (col->collation != kCollation && col->collation != kExactCollation && col->collation != "BINARY") {
         std::string name = lower(col->collation);
         const bool exact = name.find("_cs") != std::string::npos || name.find("_bin") != std::string::npos;
-        col->collation = exact ? "BINARY" : kCollation;
+        col->collation = exact ? kExactCollation : kCollation;
       }
     }
   });

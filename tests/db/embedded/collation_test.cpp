@@ -180,6 +180,18 @@ TEST_F(RuntimeTest, TextColumnsIgnoreCaseAndTrailingBlanks) {
   EXPECT_EQ(query("select count(*) from room where fh = 'A101' collate TSQL and 'x' = 'X' collate TSQL"), "2");
 }
 
+// The case-sensitive and binary collations tell case and width apart, and, as
+// every SQL Server collation, pass over trailing blanks.
+TEST_F(RuntimeTest, ExactTextsDifferByCaseAndWidthButNotByTrailingBlanks) {
+  exec("create table room(fh varchar(10) COLLATE TSQL)");
+  exec("insert into room values ('A101'), ('a101'), ('A101  '), ('Ａ101'), ('A1010')");
+  EXPECT_EQ(query("select count(*) from room where fh collate TSQLBIN = 'A101'"), "2");
+  EXPECT_EQ(query("select count(*) from (select fh collate TSQLBIN from room group by fh collate TSQLBIN)"), "4");
+  EXPECT_EQ(query("select 'a ' collate TSQLBIN = 'a'"), "1");
+  EXPECT_EQ(query("select 'A' collate TSQLBIN = 'a'"), "0");
+  EXPECT_EQ(query("select 'A' < 'a' collate TSQLBIN"), "1");
+}
+
 // The collation runs on every comparison of a sort; 100 000 rows must sort fast.
 TEST_F(RuntimeTest, SortsOneHundredThousandRowsQuickly) {
   exec("create table big(d DATETIME COLLATE TSQLDATE, s varchar(20) COLLATE TSQL)");

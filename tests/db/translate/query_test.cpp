@@ -189,9 +189,9 @@ TEST(TranslateOperators, CollationWhereNoOperandIsAColumn) {
   expectCases(T, both);
   expectCases(T, {{"select x from t where a collate Chinese_PRC_CS_AS = 'X' and b = 'y' "
                    "collate Chinese_PRC_CI_AS",
-                   "SELECT x FROM t WHERE a COLLATE BINARY = 'X' AND b = 'y' COLLATE TSQL"},
+                   "SELECT x FROM t WHERE a COLLATE TSQLBIN = 'X' AND b = 'y' COLLATE TSQL"},
                   {"select x from t where a collate Chinese_PRC_BIN2 = b and c = 'z' collate Latin1_General_BIN",
-                   "SELECT x FROM t WHERE a COLLATE BINARY = b AND c = 'z' COLLATE BINARY"}});
+                   "SELECT x FROM t WHERE a COLLATE TSQLBIN = b AND c = 'z' COLLATE TSQLBIN"}});
 }
 
 TEST(TranslateOperators, ComputedGroupAndOrderKeysGetTheCollation) {
