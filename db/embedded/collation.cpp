@@ -305,21 +305,16 @@ int compareDateTimes(std::string_view a, std::string_view b) {
 // SQL Server pads the shorter text with blanks before comparing under every
 // collation, the binary ones included: only the bytes before trailing blanks
 // count. UTF-8 bytes compare in the order of the characters' codes.
-int collateBytes(void *, int lengthA, const void *a, int lengthB, const void *b) {
-  const std::string_view x = withoutTrailingBlanks(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)));
-  const std::string_view y = withoutTrailingBlanks(std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)));
-  const int order = x.compare(y);
+int compareBytes(std::string_view a, std::string_view b) {
+  const int order = withoutTrailingBlanks(a).compare(withoutTrailingBlanks(b));
   return (order > 0) - (order < 0);
 }
 
-int collateText(void *, int lengthA, const void *a, int lengthB, const void *b) {
-  return compareText(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)),
-                     std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)));
-}
-
-int collateDateTime(void *, int lengthA, const void *a, int lengthB, const void *b) {
-  return compareDateTimes(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)),
-                          std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)));
+// A comparison as SQLite calls a collation.
+template <int (*compare)(std::string_view, std::string_view)>
+int collate(void *, int lengthA, const void *a, int lengthB, const void *b) {
+  return compare(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA)),
+                 std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB)));
 }
 
 }  // namespace
@@ -331,11 +326,16 @@ char32_t foldCaseAndWidth(char32_t c) { return fold(c); }
 int compareTsqlDateTime(std::string_view a, std::string_view b) { return compareDateTimes(a, b); }
 
 int registerTsqlCollation(sqlite3 *connection) {
-  const int rc = sqlite3_create_collation_v2(connection, "TSQL", SQLITE_UTF8, nullptr, collateText, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  const int bytes = sqlite3_create_collation_v2(connection, "TSQLBIN", SQLITE_UTF8, nullptr, collateBytes, nullptr);
-  if (bytes != SQLITE_OK) return bytes;
-  return sqlite3_create_collation_v2(connection, "TSQLDATE", SQLITE_UTF8, nullptr, collateDateTime, nullptr);
+  static constexpr struct {
+    const char *name;
+    int (*compare)(void *, int, const void *, int, const void *);
+  } kCollations[] = {
+      {"TSQL", collate<compareText>}, {"TSQLBIN", collate<compareBytes>}, {"TSQLDATE", collate<compareDateTimes>}};
+  for (const auto &c : kCollations) {
+    const int rc = sqlite3_create_collation_v2(connection, c.name, SQLITE_UTF8, nullptr, c.compare, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
 }
 
 }  // namespace db::embedded
