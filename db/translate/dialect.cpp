@@ -256,4 +256,10 @@ std::optional<std::string> canonicalDatePart(std::string_view word) {
   return it->second;
 }
 
+std::string engineCollation(std::string_view sqlServerName) {
+  const std::string name = lower(sqlServerName);
+  const bool exact = name.find("_cs") != std::string::npos || name.find("_bin") != std::string::npos;
+  return exact ? "TSQLBIN" : "TSQL";
+}
+
 }  // namespace db::translate

@@ -72,6 +72,12 @@ const DialectInfo &dialectInfo(Dialect dialect);
 // keyword or abbreviation or a Jet interval code; nullopt when unknown.
 std::optional<std::string> canonicalDatePart(std::string_view word);
 
+// The engine's collation for a SQL Server collation name, in a column's
+// declaration or a COLLATE clause: a case-sensitive ("_CS") or binary ("_BIN",
+// "_BIN2") one compares bytes (TSQLBIN), every other one as TSQL; both pass
+// over trailing blanks, as SQL Server does under every collation.
+std::string engineCollation(std::string_view sqlServerName);
+
 // Precedence levels shared by both dialects.
 namespace precedence {
 // Access binds Mod below \ and \ below * and /: 7 Mod 4 * 2 is 7 Mod 8.

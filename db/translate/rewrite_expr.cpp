@@ -210,12 +210,9 @@ void mapFunctions(Statement &statement, const DialectInfo &dialect) {
     if (auto *c = std::get_if<Call>(&e->node)) {
       mapCall(e, *c, dialect);
     } else if (auto *col = std::get_if<Collate>(&e->node)) {
-      // SQL Server collation names: "_CS" marks a case-sensitive one, "_BIN"
-      // and "_BIN2" the ones that compare the characters' codes.
-      if (col->collation != kCollation && col->collation != kExactCollation && col->collation != "BINARY") {
-        std::string name = lower(col->collation);
-        const bool exact = name.find("_cs") != std::string::npos || name.find("_bin") != std::string::npos;
-        col->collation = exact ? kExactCollation : kCollation;
+      // A collation the translator gave is the engine's already.
+      if (col->collation != kCollation && col->collation != kExactCollation) {
+        col->collation = engineCollation(col->collation);
       }
     }
   });

@@ -72,11 +72,10 @@ std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKe
   int length = 0;
   switch (rule->cls) {
     case TypeClass::Text: {
-      bool caseSensitive = c.collation && lower(*c.collation).find("_cs") != std::string::npos;
       length = rule->defaultLength;
       if (!c.type.args.empty()) length = c.type.args[0] == "max" ? 0 : std::stoi(c.type.args[0]);
       s += source + " TEXT" + (length > 0 ? "(" + std::to_string(length) + ")" : "");
-      s += caseSensitive ? " COLLATE BINARY" : " COLLATE TSQL";
+      s += " COLLATE " + (c.collation ? engineCollation(*c.collation) : std::string("TSQL"));
       break;
     }
     // TEXT affinity keeps "20240502" a text; the collation reads it as a date.

@@ -122,7 +122,7 @@ TEST(TranslateDdl, CreateTableColumnTypes) {
       {"create table t(id int identity(1,1) not null, a int, constraint PK_t primary key (id))",
        "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a INT)"},
       {"create table [表] ([名称] varchar(10) collate Chinese_PRC_CS_AS) on [primary]",
-       "CREATE TABLE \"表\" (\"名称\" VARCHAR TEXT(10) COLLATE BINARY CHECK (t_fits(\"名称\", 10, 0)))"},
+       "CREATE TABLE \"表\" (\"名称\" VARCHAR TEXT(10) COLLATE TSQLBIN CHECK (t_fits(\"名称\", 10, 0)))"},
       {"create table #t(a int)", "CREATE TEMP TABLE \"#t\" (a INT)"},
   });
   expectCases(J, {
