@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "db/core/error.h"
+#include "statement_cases.h"
 #include "temp_database.h"
 
-namespace {
+using statement_cases::Case;  // expected: rows joined by ";", fields by "|", NULL as "<null>"
 
-struct Case {
-  const char *sql;
-  const char *expected;  // rows joined by ";", fields by "|", NULL as "<null>"
-};
+namespace {
 
 class QueryForms : public ::testing::Test {
  protected:
@@ -45,23 +43,11 @@ class QueryForms : public ::testing::Test {
     return lines.join(QLatin1Char(';')).toStdString();
   }
   void expectCases(const std::vector<Case> &cases) {
-    for (const Case &c : cases) {
-      try {
-        EXPECT_EQ(rows(c.sql), c.expected) << c.sql;
-      } catch (const db::Error &e) {
-        ADD_FAILURE() << c.sql << ": " << e.message().toStdString();
-      }
-    }
+    statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
   }
   // The statement is refused with a message that holds `named`.
   void expectRefused(const char *sql, const char *named) {
-    try {
-      rows(sql);
-      ADD_FAILURE() << sql << ": no error";
-    } catch (const db::Error &e) {
-      EXPECT_NE(e.message().indexOf(QString::fromUtf8(named), 0, Qt::CaseInsensitive), -1)
-          << sql << ": " << e.message().toStdString();
-    }
+    statement_cases::expectRefused(sql, named, [this](const char *s) { rows(s); });
   }
   TempDatabase db;
 };

@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "db/core/error.h"
+#include "statement_cases.h"
 #include "temp_database.h"
 
 using db::Dialect;
+using statement_cases::Case;  // expected: the first field as text
 
 namespace {
-
-struct Case {
-  const char *sql;
-  const char *expected;  // the first field as text; nullptr for NULL
-};
 
 class ReportTsql : public ::testing::Test {
  protected:
@@ -29,24 +26,13 @@ class ReportTsql : public ::testing::Test {
     return field.isNull() ? QStringLiteral("<null>") : field.asString();
   }
   void expectCases(const std::vector<Case> &cases, Dialect dialect = Dialect::TSql) {
-    for (const Case &c : cases) {
-      try {
-        EXPECT_EQ(text(c.sql, dialect).toStdString(), c.expected ? c.expected : "<null>") << c.sql;
-      } catch (const db::Error &e) {
-        ADD_FAILURE() << c.sql << ": " << e.message().toStdString();
-      }
-    }
+    statement_cases::expectAnswers(cases, [&](const char *sql) { return text(sql, dialect).toStdString(); });
   }
   // Each statement fails with an error whose text holds `named`.
   void expectRefused(const std::vector<std::pair<const char *, const char *>> &cases, Dialect dialect = Dialect::TSql) {
     for (const auto &[sql, named] : cases) {
-      try {
-        connection(dialect).select(QString::fromUtf8(sql));
-        ADD_FAILURE() << sql << ": ran";
-      } catch (const db::Error &e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(named), Qt::CaseInsensitive))
-            << sql << ": " << e.message().toStdString();
-      }
+      statement_cases::expectRefused(sql, named,
+                                     [&](const char *s) { connection(dialect).select(QString::fromUtf8(s)); });
     }
   }
 

@@ -7,16 +7,13 @@
 #include <QDateTime>
 
 #include "db/core/error.h"
+#include "statement_cases.h"
 #include "temp_database.h"
 
 using db::Dialect;
+using statement_cases::Case;  // expected: the first field as text
 
 namespace {
-
-struct Case {
-  const char *sql;
-  const char *expected;  // the first field as text; nullptr for NULL
-};
 
 class SqlServerTypes : public ::testing::Test {
  protected:
@@ -43,13 +40,7 @@ class SqlServerTypes : public ::testing::Test {
     return out;
   }
   void expectCases(const std::vector<Case> &cases, Dialect dialect = Dialect::TSql) {
-    for (const Case &c : cases) {
-      try {
-        EXPECT_EQ(text(c.sql, dialect).toStdString(), c.expected ? c.expected : "<null>") << c.sql;
-      } catch (const db::Error &e) {
-        ADD_FAILURE() << c.sql << ": " << e.message().toStdString();
-      }
-    }
+    statement_cases::expectAnswers(cases, [&](const char *sql) { return text(sql, dialect).toStdString(); });
   }
   TempDatabase db;
 };
