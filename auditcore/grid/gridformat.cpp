@@ -9,7 +9,7 @@ namespace {
 // A computed column (a sum, a max) carries no declared type on the embedded
 // engine: its value tells whether it is a number or a date.
 QString formatUntyped(const db::Field &value, const QString &displayFormat) {
-  if (IsNumericValue(value.value())) return platform::FormatFloat(displayFormat, value.asFloat());
+  if (value.isNumber()) return platform::FormatFloat(displayFormat, value.asFloat());
   const QString text = value.asString();
   QDateTime when;
   if (platform::TryStrToDateTime(text, when)) return platform::FormatDateTime(displayFormat, when);
@@ -19,19 +19,6 @@ QString formatUntyped(const db::Field &value, const QString &displayFormat) {
 }
 
 }  // namespace
-
-bool IsNumericValue(const QVariant &value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-      return true;
-    default:
-      return false;
-  }
-}
 
 QString FormatFieldText(const db::Field &value, db::ColumnKind kind, const QString &displayFormat) {
   if (value.isNull()) return QString();

@@ -11,9 +11,6 @@ namespace auditcore {
 // format gives the field's own text (numbers as FloatToStr writes them).
 QString FormatFieldText(const db::Field &value, db::ColumnKind kind, const QString &displayFormat);
 
-// A value held as a number (not as text).
-bool IsNumericValue(const QVariant &value);
-
 // A footer's text: the figure written through the footer's format, in which
 // '#' and '0' are digit places and everything else is kept ("共计#条记录").
 QString FormatFooterFigure(double figure, const QString &footerFormat);

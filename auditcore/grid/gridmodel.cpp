@@ -97,7 +97,7 @@ Qt::Alignment GridModel::columnAlignment(int column) const {
     case db::ColumnKind::Other:
       // Without a row to tell, a summed column holds figures all the same.
       if (totalRows() == 0) return col.footerKind == FooterKind::Sum ? Qt::AlignRight : Qt::AlignLeft;
-      return IsNumericValue(dataSet_->result().field(0, fieldIndex).value()) ? Qt::AlignRight : Qt::AlignLeft;
+      return dataSet_->result().field(0, fieldIndex).isNumber() ? Qt::AlignRight : Qt::AlignLeft;
     default:
       return Qt::AlignLeft;
   }

@@ -9,11 +9,22 @@ namespace db {
 
 QDateTime Field::zeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
+bool Field::isNumber() const {
+  switch (value_.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QString Field::asString() const {
   if (isNull()) return QString();
-  const bool number = value_.typeId() == QMetaType::Double || value_.typeId() == QMetaType::LongLong ||
-                      value_.typeId() == QMetaType::Int;
-  if (scale_ >= 0 && number) return QString::number(value_.toDouble(), 'f', scale_);
+  if (scale_ >= 0 && isNumber()) return QString::number(value_.toDouble(), 'f', scale_);
   switch (value_.typeId()) {
     case QMetaType::QDateTime:
       return value_.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -18,6 +18,8 @@ class Field {
   explicit Field(QVariant value, int scale = -1) : value_(std::move(value)), scale_(scale) {}
 
   bool isNull() const { return value_.isNull() || !value_.isValid(); }
+  // Held as a number, not as a text that reads as one.
+  bool isNumber() const;
   const QVariant &value() const { return value_; }
 
   QString asString() const;

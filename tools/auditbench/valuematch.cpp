@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "auditcore/grid/gridformat.h"
+#include "db/core/field.h"
 #include "db/embedded/datetimetext.h"
 
 namespace auditbench {
@@ -62,7 +62,7 @@ FloorValue readFloorValue(sqlite3_stmt *statement, int column) {
 
 bool sameValue(const QVariant &engine, const FloorValue &floor) {
   if (engine.isNull() || floor.type == SQLITE_NULL) return engine.isNull() && floor.type == SQLITE_NULL;
-  if (auditcore::IsNumericValue(engine)) {
+  if (db::Field(engine).isNumber()) {
     if (floor.type != SQLITE_INTEGER && floor.type != SQLITE_FLOAT) return false;
     const double number = floor.type == SQLITE_INTEGER ? static_cast<double>(floor.integer) : floor.real;
     return std::abs(engine.toDouble() - number) < 0.00005;

@@ -29,18 +29,9 @@ QString valueText(const QVariant &value) {
   return value.toString();
 }
 
-bool isNull(const QVariant &value) { return value.isNull() || !value.isValid(); }
+bool isNull(const QVariant &value) { return db::Field(value).isNull(); }
 
-bool isNumber(const QVariant &value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isNumber(const QVariant &value) { return db::Field(value).isNumber(); }
 
 QString pad(const QString &text, int width, bool right) {
   const QString fill(std::max(0, width - displayWidth(text)), QLatin1Char(' '));
