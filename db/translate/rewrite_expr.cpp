@@ -29,10 +29,6 @@ ExprPtr call(std::string name, std::vector<ExprPtr> args, Pos pos) {
   return make(std::move(c), pos);
 }
 
-[[noreturn]] void fail(const std::string &what, const Pos &pos) {
-  throw TranslateError(what + " " + where(pos));
-}
-
 // The date part argument of datediff/dateadd/datepart: a T-SQL keyword
 // (day, dd, ...) or a Jet interval text ('d', 'yyyy', ...).
 ExprPtr datePart(const ExprPtr &arg, const std::string &function) {

@@ -11,10 +11,6 @@ using namespace ast;
 
 namespace {
 
-[[noreturn]] void fail(const std::string &what, const Pos &pos) {
-  throw TranslateError(what + " " + where(pos));
-}
-
 std::string upper(std::string s) {
   for (char &c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
