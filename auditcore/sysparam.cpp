@@ -86,8 +86,7 @@ void OpenQuery(db::Query &query, const QString &sql, QString *failure) {
   } catch (const db::Error &e) {
     query.close();
     if (failure) *failure = e.message();
-    const bool lost = e.connectionLost() || e.message().contains(QStringLiteral("连接失败"));
-    if (!lost) return;
+    if (!e.connectionLost()) return;
     if (inTransaction) throw;
     dm->adoConn->close();
     if (reconnectHandler()) {

@@ -20,10 +20,6 @@ QString selectParam(const QString &name) {
          PhysicalName(QStringLiteral("CSMC")) + QLatin1Char('=') + QuotedStr(name);
 }
 
-bool isConnectionFailure(const db::Error &error) {
-  return error.connectionLost() || error.message().contains(QStringLiteral("连接失败"));
-}
-
 }  // namespace
 
 QString PhysicalName(const QString &logicalName) {
@@ -42,7 +38,7 @@ void OpenQuery(db::Query &query, const QString &sql) {
     query.open(sql);
   } catch (const db::Error &e) {
     query.close();
-    if (!isConnectionFailure(e)) throw;
+    if (!e.connectionLost()) throw;
     dm->conMain->close();
     if (reconnectHandler()) reconnectHandler()();
   }
