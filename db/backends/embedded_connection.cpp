@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include "db/backends/embedded_catalog.h"
+#include "db/backends/embedded_collation_version.h"
 #include "db/backends/embedded_errors.h"
 #include "db/backends/embedded_information_schema.h"
 #include "db/backends/embedded_schema.h"
@@ -251,6 +252,7 @@ void EmbeddedConnection::openConnection() {
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
+  embedded::bringIndexesToCollationVersion(handle, name);
   analyseWhereStatisticsLack(handle);
   handle_ = handle;
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
