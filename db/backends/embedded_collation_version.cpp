@@ -155,15 +155,23 @@ bool rebuildIndexes(sqlite3 *handle, const QString &databaseName) {
 
 }  // namespace
 
-void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName) {
+void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName, int busyTimeoutMs) {
   if (userVersion(handle) == kTextCollationVersion) return;
+  // With no index to rebuild only the version is to be noted: not worth
+  // waiting for another connection's write, the next opening notes it.
+  const bool rebuild = !versionedIndexes(handle).empty();
+  if (!rebuild) sqlite3_busy_timeout(handle, 0);
   QString error;
-  // Another connection opening the same file may have done the work while this one waited.
-  if (!run(handle, QStringLiteral("BEGIN IMMEDIATE"), &error)) {
-    qWarning().noquote() << QStringLiteral("Database \"%1\": its indexes could not be brought to the current text comparison: %2")
-                                .arg(databaseName, error);
+  const bool begun = run(handle, QStringLiteral("BEGIN IMMEDIATE"), &error);
+  sqlite3_busy_timeout(handle, busyTimeoutMs);
+  if (!begun) {
+    if (rebuild) {
+      qWarning().noquote() << QStringLiteral("Database \"%1\": its indexes could not be brought to the current text comparison: %2")
+                                  .arg(databaseName, error);
+    }
     return;
   }
+  // Another connection opening the same file may have done the work while this one waited.
   const int version = userVersion(handle);
   // A file that still holds a conflict keeps its old version, so that the
   // conflict is told again at every opening until it is mended.

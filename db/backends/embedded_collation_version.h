@@ -13,6 +13,7 @@ namespace db::embedded {
 // index whose rows the current comparison finds equal cannot be rebuilt as
 // such: every row is kept, the table and key are logged, and a named index
 // goes on without uniqueness. Failures are logged; the connection still opens.
-void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName);
+// The connection's busy timeout is set to `busyTimeoutMs` on return.
+void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName, int busyTimeoutMs);
 
 }  // namespace db::embedded

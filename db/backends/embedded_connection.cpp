@@ -252,7 +252,7 @@ void EmbeddedConnection::openConnection() {
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
-  embedded::bringIndexesToCollationVersion(handle, name);
+  embedded::bringIndexesToCollationVersion(handle, name, settings().commandTimeoutSeconds * 1000);
   analyseWhereStatisticsLack(handle);
   handle_ = handle;
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);

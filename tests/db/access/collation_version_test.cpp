@@ -40,7 +40,9 @@ void writeWithEarlierComparison(TempDatabase &db, const QStringList &statements)
   sqlite3 *handle = nullptr;
   ASSERT_EQ(sqlite3_open(QFile::encodeName(db.file()).constData(), &handle), SQLITE_OK);
   sqlite3_create_collation(handle, "TSQL", SQLITE_UTF8, nullptr, earlierComparison);
+  execRaw(handle, QStringLiteral("begin"));
   for (const QString &sql : statements) execRaw(handle, sql);
+  execRaw(handle, QStringLiteral("commit"));
   sqlite3_close(handle);
 }
 
@@ -68,7 +70,7 @@ QString integrityOf(const QString &file) {
 
 QStringList logged;
 void keepMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
-  if (type >= QtWarningMsg) logged << message;
+  if (type == QtWarningMsg || type == QtCriticalMsg) logged << message;
 }
 
 class EarlierFile : public ::testing::Test {
