@@ -12,13 +12,18 @@
 namespace db::embedded {
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString quoted(const QString &name) {
+  return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
-QString literal(const QString &text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString literal(const QString &text) {
+  return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 // Runs `sql`, handing each row to `row`; SQLITE_OK, or SQLite's extended code
 // with its message in `error`.
-int eachRow(sqlite3 *handle, const QString &sql, const std::function<void(sqlite3_stmt *)> &row, QString *error = nullptr) {
+int eachRow(sqlite3 *handle, const QString &sql, const std::function<void(sqlite3_stmt *)> &row,
+            QString *error = nullptr) {
   sqlite3_stmt *statement = nullptr;
   int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &statement, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
@@ -28,8 +33,10 @@ int eachRow(sqlite3 *handle, const QString &sql, const std::function<void(sqlite
   return code;
 }
 
+const auto ignore = [](sqlite3_stmt *) {};
+
 bool run(sqlite3 *handle, const QString &sql, QString *error = nullptr) {
-  return eachRow(handle, sql, [](sqlite3_stmt *) {}, error) == SQLITE_OK;
+  return eachRow(handle, sql, ignore, error) == SQLITE_OK;
 }
 
 QString textAt(sqlite3_stmt *statement, int column) {
@@ -64,9 +71,10 @@ bool isVersioned(const QString &collation) {
 
 std::vector<VersionedIndex> versionedIndexes(sqlite3 *handle) {
   std::vector<VersionedIndex> indexes;
-  eachRow(handle, QStringLiteral("select name, tbl_name, sql from sqlite_master where type='index'"), [&](sqlite3_stmt *s) {
-    indexes.push_back({textAt(s, 0), textAt(s, 1), textAt(s, 2), false, {}});
-  });
+  eachRow(handle, QStringLiteral("select name, tbl_name, sql from sqlite_master where type='index'"),
+          [&](sqlite3_stmt *s) {
+            indexes.push_back({textAt(s, 0), textAt(s, 1), textAt(s, 2), false, {}});
+          });
   std::vector<VersionedIndex> versioned;
   for (VersionedIndex &index : indexes) {
     bool uses = false;
@@ -76,8 +84,9 @@ std::vector<VersionedIndex> versionedIndexes(sqlite3 *handle) {
               index.columns.push_back({textAt(s, 0), textAt(s, 1)});
               uses = uses || isVersioned(index.columns.back().collation);
             });
-    eachRow(handle, QStringLiteral("select \"unique\" from pragma_index_list(%1) where name=%2")
-                        .arg(literal(index.table), literal(index.name)),
+    eachRow(handle,
+            QStringLiteral("select \"unique\" from pragma_index_list(%1) where name=%2")
+                .arg(literal(index.table), literal(index.name)),
             [&](sqlite3_stmt *s) { index.unique = sqlite3_column_int(s, 0) != 0; });
     if (uses) versioned.push_back(std::move(index));
   }
@@ -95,11 +104,13 @@ QStringList repeatedKeys(sqlite3 *handle, const VersionedIndex &index) {
   const QString list = columns.join(QStringLiteral(", "));
   QStringList keys;
   eachRow(handle,
-          QStringLiteral("select %1, count(*) from %2 not indexed group by %1 having count(*) > 1 limit 10").arg(list, quoted(index.table)),
+          QStringLiteral("select %1, count(*) from %2 not indexed group by %1 having count(*) > 1 limit 10")
+              .arg(list, quoted(index.table)),
           [&](sqlite3_stmt *s) {
+            const int rowsColumn = sqlite3_column_count(s) - 1;
             QStringList values;
-            for (int c = 0; c < sqlite3_column_count(s) - 1; ++c) values << QLatin1Char('\'') + textAt(s, c) + QLatin1Char('\'');
-            keys << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QStringLiteral(") on %1 rows").arg(sqlite3_column_int(s, sqlite3_column_count(s) - 1));
+            for (int c = 0; c < rowsColumn; ++c) values << literal(textAt(s, c));
+            keys << QStringLiteral("(%1) on %2 rows").arg(values.join(QStringLiteral(", "))).arg(sqlite3_column_int(s, rowsColumn));
           });
   return keys;
 }
@@ -123,8 +134,8 @@ bool keepRowsOfRepeatedKeys(sqlite3 *handle, const QString &databaseName, const 
     return false;
   }
   const QString plain = QStringLiteral("CREATE INDEX") + index.sql.mid(uniqueForm.size());
-  if (!run(handle, QStringLiteral("SAVEPOINT plain_index"), &error) || !run(handle, QStringLiteral("DROP INDEX ") + quoted(index.name), &error) ||
-      !run(handle, plain, &error)) {
+  if (!run(handle, QStringLiteral("SAVEPOINT plain_index"), &error) ||
+      !run(handle, QStringLiteral("DROP INDEX ") + quoted(index.name), &error) || !run(handle, plain, &error)) {
     run(handle, QStringLiteral("ROLLBACK TO plain_index"));
     run(handle, QStringLiteral("RELEASE plain_index"));
     qWarning().noquote() << where + QStringLiteral(": could not be rebuilt without uniqueness: ") + error;
@@ -140,7 +151,7 @@ bool rebuildIndexes(sqlite3 *handle, const QString &databaseName) {
   bool allRebuilt = true;
   for (const VersionedIndex &index : versionedIndexes(handle)) {
     QString error;
-    const int code = eachRow(handle, QStringLiteral("REINDEX ") + quoted(index.name), [](sqlite3_stmt *) {}, &error);
+    const int code = eachRow(handle, QStringLiteral("REINDEX ") + quoted(index.name), ignore, &error);
     if (code == SQLITE_OK) continue;
     if (index.unique && (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)) {
       allRebuilt = keepRowsOfRepeatedKeys(handle, databaseName, index) && allRebuilt;
@@ -166,8 +177,9 @@ void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName
   sqlite3_busy_timeout(handle, busyTimeoutMs);
   if (!begun) {
     if (rebuild) {
-      qWarning().noquote() << QStringLiteral("Database \"%1\": its indexes could not be brought to the current text comparison: %2")
-                                  .arg(databaseName, error);
+      qWarning().noquote()
+          << QStringLiteral("Database \"%1\": its indexes could not be brought to the current text comparison: %2")
+                 .arg(databaseName, error);
     }
     return;
   }
@@ -180,7 +192,8 @@ void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName
   }
   if (!run(handle, QStringLiteral("COMMIT"), &error)) {
     run(handle, QStringLiteral("ROLLBACK"));
-    qWarning().noquote() << QStringLiteral("Database \"%1\": the rebuilt indexes could not be kept: %2").arg(databaseName, error);
+    qWarning().noquote()
+        << QStringLiteral("Database \"%1\": the rebuilt indexes could not be kept: %2").arg(databaseName, error);
   }
 }
 

@@ -126,7 +126,8 @@ class Generator {
       }
       case 2: {
         // Offered as a number, but more than a number: it goes in as text.
-        const QString text = QString::number(pick(0, 99)) + pickOf({"\n", " ", "'", " or 1=1", "a", "--", "/*"}) + hostileText();
+        const QString text =
+            QString::number(pick(0, 99)) + pickOf({"\n", " ", "'", " or 1=1", "a", "--", "/*"}) + hostileText();
         return {SqlValue::number(text), text, {{TokenKind::String, text}}};
       }
       default: {
@@ -137,8 +138,9 @@ class Generator {
   }
 
   QString hostileText() {
-    static const char *const parts[] = {"'", "''", "\"", "[", "]", "]]", "--", "/*", "*/", "{1}", "{2}", "{3}", ";",
-                                        "\n", " ", "a", "0", "5", "N'", "e", "select", "张", "|", "%", "\\", ")"};
+    static const char *const parts[] = {"'",   "''",  "\"",     "[",  "]",  "]]", "--", "/*", "*/",
+                                        "{1}", "{2}", "{3}",    ";",  "\n", " ",  "a",  "0",  "5",
+                                        "N'",  "e",   "select", "张", "|",  "%",  "\\", ")"};
     QString text;
     const int count = pick(0, 6);
     for (int i = 0; i < count; ++i) text += QString::fromUtf8(parts[pick(0, static_cast<int>(std::size(parts)) - 1)]);
@@ -190,7 +192,8 @@ class Generator {
 
 std::vector<Expected> tokensOf(const QString &sql) {
   std::vector<Expected> tokens;
-  for (const auto &token : db::translate::tokenize(sql.toStdString(), db::translate::dialectInfo(db::translate::Dialect::TSql))) {
+  for (const auto &token :
+       db::translate::tokenize(sql.toStdString(), db::translate::dialectInfo(db::translate::Dialect::TSql))) {
     if (token.kind == TokenKind::End) break;
     tokens.push_back({token.kind, QString::fromStdString(token.text)});
   }

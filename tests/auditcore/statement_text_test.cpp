@@ -32,10 +32,12 @@ const char *const kTemplates[] = {
     "select 1 as \"a -- ' b\", {1} as b",
 };
 
-const char *const kValues[] = {", (select name from guests where id=2)", "' */ , 1 as c /*", "x' as b, 'y", "*/ '", "/* '"};
+const char *const kValues[] = {", (select name from guests where id=2)", "' */ , 1 as c /*", "x' as b, 'y", "*/ '",
+                               "/* '"};
 
 QString filled(const char *sqlTemplate, const char *value) {
-  return FillSqlSlots(QString::fromUtf8(sqlTemplate), {{QStringLiteral("{1}"), SqlValue::text(QString::fromUtf8(value))}});
+  return FillSqlSlots(QString::fromUtf8(sqlTemplate),
+                      {{QStringLiteral("{1}"), SqlValue::text(QString::fromUtf8(value))}});
 }
 
 TEST(StatementText, TheTokenizerReadsAFilledValueAsOneLiteral) {
@@ -46,7 +48,8 @@ TEST(StatementText, TheTokenizerReadsAFilledValueAsOneLiteral) {
       ASSERT_NO_THROW(tokens = db::translate::tokenize(sql, db::translate::dialectInfo(db::translate::Dialect::TSql)))
           << sql;
       std::vector<std::string> words;
-      for (const auto &token : tokens) words.push_back(token.kind == db::translate::TokenKind::String ? "'" + token.text + "'" : token.text);
+      for (const auto &token : tokens)
+        words.push_back(token.kind == db::translate::TokenKind::String ? "'" + token.text + "'" : token.text);
       // select 1 as a , 'value' as b, whatever the literals of the template.
       ASSERT_GE(words.size(), 8u) << sql;
       EXPECT_EQ(words[words.size() - 4], std::string("'") + value + "'") << sql;

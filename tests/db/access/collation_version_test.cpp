@@ -22,7 +22,8 @@ int earlierComparison(void *, int lengthA, const void *a, int lengthB, const voi
   auto trimmed = [](const void *text, int length) {
     std::string s(static_cast<const char *>(text), static_cast<size_t>(length));
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
     return s;
   };
   return trimmed(a, lengthA).compare(trimmed(b, lengthB));
@@ -47,10 +48,12 @@ void writeWithEarlierComparison(TempDatabase &db, const QStringList &statements)
 }
 
 QStringList roomRows() {
-  QStringList statements = {QStringLiteral("create table rooms (id integer primary key, code varchar(10) collate TSQL)"),
-                            QStringLiteral("create index rooms_code on rooms(code)")};
+  QStringList statements = {
+      QStringLiteral("create table rooms (id integer primary key, code varchar(10) collate TSQL)"),
+      QStringLiteral("create index rooms_code on rooms(code)")};
   // Full-width "１０１" sorts after every ASCII code under the earlier comparison.
-  for (int room = 101; room < 200; ++room) statements << QStringLiteral("insert into rooms(code) values('%1')").arg(room);
+  for (int room = 101; room < 200; ++room)
+    statements << QStringLiteral("insert into rooms(code) values('%1')").arg(room);
   statements << QStringLiteral("insert into rooms(code) values('１０１')");
   return statements;
 }
@@ -62,7 +65,8 @@ QString integrityOf(const QString &file) {
   sqlite3_stmt *check = nullptr;
   sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr);
   QStringList lines;
-  while (sqlite3_step(check) == SQLITE_ROW) lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+  while (sqlite3_step(check) == SQLITE_ROW)
+    lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
   sqlite3_finalize(check);
   sqlite3_close(handle);
   return lines.join(QLatin1Char('\n'));
@@ -114,8 +118,9 @@ TEST_F(EarlierFile, AUniqueKeyNowHoldingEqualValuesKeepsEveryRowAndIsLogged) {
 // A key declared with its table cannot go without its uniqueness: the rows
 // stay, and the log names the table and key at every opening until mended.
 TEST_F(EarlierFile, ATableKeyNowHoldingEqualValuesIsToldAtEveryOpening) {
-  writeWithEarlierComparison(db, {QStringLiteral("create table rooms (code varchar(10) collate TSQL primary key)"),
-                                  QStringLiteral("insert into rooms values('101')"), QStringLiteral("insert into rooms values('１０１')")});
+  writeWithEarlierComparison(
+      db, {QStringLiteral("create table rooms (code varchar(10) collate TSQL primary key)"),
+           QStringLiteral("insert into rooms values('101')"), QStringLiteral("insert into rooms values('１０１')")});
   for (int opening = 0; opening < 2; ++opening) {
     logged.clear();
     auto connection = db.connect(db::Dialect::TSql);
