@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 
 #include <QStringList>
-#include <QtDebug>
 
 #include <functional>
 
 #include "db/embedded/collation.h"
+#include "platform/logging.h"
 
 namespace db::embedded {
 namespace {
@@ -38,6 +38,8 @@ const auto ignore = [](sqlite3_stmt *) {};
 bool run(sqlite3 *handle, const QString &sql, QString *error = nullptr) {
   return eachRow(handle, sql, ignore, error) == SQLITE_OK;
 }
+
+void warn(const QString &text) { qCWarning(lcDatabase).noquote() << text; }
 
 QString textAt(sqlite3_stmt *statement, int column) {
   return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
@@ -110,7 +112,9 @@ QStringList repeatedKeys(sqlite3 *handle, const VersionedIndex &index) {
             const int rowsColumn = sqlite3_column_count(s) - 1;
             QStringList values;
             for (int c = 0; c < rowsColumn; ++c) values << literal(textAt(s, c));
-            keys << QStringLiteral("(%1) on %2 rows").arg(values.join(QStringLiteral(", "))).arg(sqlite3_column_int(s, rowsColumn));
+            keys << QStringLiteral("(%1) on %2 rows")
+                        .arg(values.join(QStringLiteral(", ")))
+                        .arg(sqlite3_column_int(s, rowsColumn));
           });
   return keys;
 }
@@ -122,15 +126,13 @@ bool keepRowsOfRepeatedKeys(sqlite3 *handle, const QString &databaseName, const 
   for (const KeyColumn &c : index.columns) keyNames << (c.name.isEmpty() ? QStringLiteral("<expression>") : c.name);
   const QString where = QStringLiteral("Database \"%1\", table %2, key (%3) of index %4")
                             .arg(databaseName, index.table, keyNames.join(QStringLiteral(", ")), index.name);
-  qWarning().noquote() << where + QStringLiteral(": values now compared as equal are held by more than one row: ") +
-                              repeatedKeys(handle, index).join(QStringLiteral("; ")) +
-                              QStringLiteral(". Every row is kept.");
+  warn(where + QStringLiteral(": values now compared as equal are held by more than one row: ") +
+       repeatedKeys(handle, index).join(QStringLiteral("; ")) + QStringLiteral(". Every row is kept."));
   static const QLatin1String uniqueForm("CREATE UNIQUE INDEX");
   QString error;
   if (!index.sql.startsWith(uniqueForm, Qt::CaseInsensitive)) {
-    qWarning().noquote() << where + QStringLiteral(
-                                        ": the key is declared with its table, so its index keeps the order of the "
-                                        "earlier comparison; mend the repeated values and reopen the database");
+    warn(where + QStringLiteral(": the key is declared with its table, so its index keeps the order of the earlier "
+                                "comparison; mend the repeated values and reopen the database"));
     return false;
   }
   const QString plain = QStringLiteral("CREATE INDEX") + index.sql.mid(uniqueForm.size());
@@ -138,11 +140,11 @@ bool keepRowsOfRepeatedKeys(sqlite3 *handle, const QString &databaseName, const 
       !run(handle, QStringLiteral("DROP INDEX ") + quoted(index.name), &error) || !run(handle, plain, &error)) {
     run(handle, QStringLiteral("ROLLBACK TO plain_index"));
     run(handle, QStringLiteral("RELEASE plain_index"));
-    qWarning().noquote() << where + QStringLiteral(": could not be rebuilt without uniqueness: ") + error;
+    warn(where + QStringLiteral(": could not be rebuilt without uniqueness: ") + error);
     return false;
   }
   run(handle, QStringLiteral("RELEASE plain_index"));
-  qWarning().noquote() << where + QStringLiteral(": rebuilt without uniqueness until the repeated values are mended");
+  warn(where + QStringLiteral(": rebuilt without uniqueness until the repeated values are mended"));
   return true;
 }
 
@@ -157,8 +159,8 @@ bool rebuildIndexes(sqlite3 *handle, const QString &databaseName) {
       allRebuilt = keepRowsOfRepeatedKeys(handle, databaseName, index) && allRebuilt;
       continue;
     }
-    qWarning().noquote() << QStringLiteral("Database \"%1\": index %2 of table %3 could not be rebuilt: %4")
-                                .arg(databaseName, index.name, index.table, error);
+    warn(QStringLiteral("Database \"%1\": index %2 of table %3 could not be rebuilt: %4")
+             .arg(databaseName, index.name, index.table, error));
     allRebuilt = false;
   }
   return allRebuilt;
@@ -177,9 +179,8 @@ void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName
   sqlite3_busy_timeout(handle, busyTimeoutMs);
   if (!begun) {
     if (rebuild) {
-      qWarning().noquote()
-          << QStringLiteral("Database \"%1\": its indexes could not be brought to the current text comparison: %2")
-                 .arg(databaseName, error);
+      warn(QStringLiteral("Database \"%1\": its indexes could not be brought to the current text comparison: %2")
+               .arg(databaseName, error));
     }
     return;
   }
@@ -192,8 +193,7 @@ void bringIndexesToCollationVersion(sqlite3 *handle, const QString &databaseName
   }
   if (!run(handle, QStringLiteral("COMMIT"), &error)) {
     run(handle, QStringLiteral("ROLLBACK"));
-    qWarning().noquote()
-        << QStringLiteral("Database \"%1\": the rebuilt indexes could not be kept: %2").arg(databaseName, error);
+    warn(QStringLiteral("Database \"%1\": the rebuilt indexes could not be kept: %2").arg(databaseName, error));
   }
 }
 
