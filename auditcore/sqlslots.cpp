@@ -21,10 +21,11 @@ bool runsOn(QChar c) {
 }
 
 // Whether `before` and `after`, side by side, would read as one token: two
-// literals become one with a doubled quote inside, N'' turns national, a name
-// or number takes in the digits or letters beside it.
+// literals become one with a doubled quote inside, a name or number takes in
+// the digits or letters beside it. (N before a text makes it national, the
+// same text.)
 bool wouldJoin(QChar before, QChar after) {
-  if (after == QLatin1Char('\'')) return before == QLatin1Char('\'') || runsOn(before);
+  if (before == QLatin1Char('\'') || after == QLatin1Char('\'')) return before == after;
   return runsOn(before) && runsOn(after);
 }
 

@@ -63,7 +63,7 @@ class Generator {
       }
       switch (kind) {
         case 3:
-          sql += token(TokenKind::Word, {"select", "a", "t1", "x_2", "张三", "N", "e"}, expected);
+          sql += token(TokenKind::Word, {"select", "a", "t1", "x_2", "张三", "e"}, expected);
           break;
         case 4:
           sql += token(TokenKind::Number, {"12", "0", "3.5", "7e2"}, expected);

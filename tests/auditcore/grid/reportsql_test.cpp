@@ -74,7 +74,7 @@ TEST(ReportText, ValuesTakeTheFormOfTheirPlace) {
       {"{1}.5", SqlValue::number("3"), "3 .5"},
       {"select 'Total: '{1}", SqlValue::text("x"), "select 'Total: ' 'x'"},
       {"select {1}'x'", SqlValue::text("a"), "select 'a' 'x'"},
-      {"select N{1}", SqlValue::text("a"), "select N 'a'"},
+      {"select N{1}", SqlValue::text("a"), "select N'a'"},  // national, the same text
       {"select ({1})", SqlValue::text("a"), "select ('a')"},
       {"from t{1}", SqlValue::clause("2024"), "from t2024"},  // a clause is set down as written
       {"id='{1}'", SqlValue::number("5"), "id='5'"},
