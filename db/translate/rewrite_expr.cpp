@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "db/translate/rewrite.h"
+#include "db/embedded/collation_names.h"
 #include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 #include "db/translate/walk.h"
@@ -12,8 +13,8 @@ using namespace ast;
 
 namespace {
 
-constexpr const char *kCollation = "TSQL";
-constexpr const char *kExactCollation = "TSQLBIN";
+constexpr const char *kCollation = embedded::collationName(embedded::Collation::Text);
+constexpr const char *kExactCollation = embedded::collationName(embedded::Collation::Bytes);
 constexpr const char *kWholeText = "2147483647";  // Jet mid() without a length
 
 ExprPtr text(std::string value, Pos pos) {

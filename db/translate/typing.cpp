@@ -4,6 +4,7 @@
 #include <concepts>
 #include <map>
 
+#include "db/embedded/collation_names.h"
 #include "db/translate/overloaded.h"
 #include "db/translate/scope.h"
 #include "db/translate/tokenizer.h"
@@ -554,7 +555,7 @@ class Typer {
                         : isBareColumn(b) && typeOf(b, scope).kind == Kind::DateTime) {
       return;
     }
-    wrapInCollation(b, "TSQLDATE");
+    wrapInCollation(b, embedded::collationName(embedded::Collation::DateTime));
   }
 
   bool comparesInstants(const ExprPtr &a, const ExprPtr &b, const Scope *scope) const {
@@ -571,13 +572,13 @@ class Typer {
   void collateDateTimes(In &in, const Scope *scope) {
     if (isBareColumn(in.operand) && typeOf(in.operand, scope).kind == Kind::DateTime) return;
     for (const ExprPtr &item : in.list) {
-      if (comparesInstants(in.operand, item, scope)) return wrapInCollation(in.operand, "TSQLDATE");
+      if (comparesInstants(in.operand, item, scope)) return wrapInCollation(in.operand, embedded::collationName(embedded::Collation::DateTime));
     }
     SqlType column;
     if (in.query && columnOf(*in.query, scope, column) && column.kind == Kind::DateTime) {
       const SqlType operand = typeOf(in.operand, scope);
       if (!operand.numeric() && !isCollated(in.operand) && !isNullLiteral(in.operand)) {
-        wrapInCollation(in.operand, "TSQLDATE");
+        wrapInCollation(in.operand, embedded::collationName(embedded::Collation::DateTime));
       }
     }
   }
@@ -761,13 +762,13 @@ class Typer {
 
   static void collateItem(ExprPtr &e, const SqlType &t) {
     if (isBareColumn(e) || isCollated(e) || std::holds_alternative<Star>(e->node)) return;
-    if (t.kind == Kind::Text) wrapInCollation(e, "TSQL");
-    if (t.kind == Kind::DateTime) wrapInCollation(e, "TSQLDATE");
+    if (t.kind == Kind::Text) wrapInCollation(e, embedded::collationName(embedded::Collation::Text));
+    if (t.kind == Kind::DateTime) wrapInCollation(e, embedded::collationName(embedded::Collation::DateTime));
   }
 
   void collateDateTimeKey(ExprPtr &key, const Scope *scope) {
     if (isBareColumn(key) || isCollated(key)) return;
-    if (typeOf(key, scope).kind == Kind::DateTime) wrapInCollation(key, "TSQLDATE");
+    if (typeOf(key, scope).kind == Kind::DateTime) wrapInCollation(key, embedded::collationName(embedded::Collation::DateTime));
   }
 
   // ---- SELECT .. INTO ----

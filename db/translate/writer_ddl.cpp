@@ -1,8 +1,9 @@
 // DDL: declared T-SQL and Jet types to SQLite columns, and the statements and
 // engine actions of everything that is not a query.
 
-#include "db/translate/tokenizer.h"
+#include "db/embedded/collation_names.h"
 #include "db/translate/overloaded.h"
+#include "db/translate/tokenizer.h"
 #include "db/translate/writer.h"
 
 namespace db::translate {
@@ -71,7 +72,7 @@ std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKe
       length = rule->defaultLength;
       if (!c.type.args.empty()) length = c.type.args[0] == "max" ? 0 : std::stoi(c.type.args[0]);
       s += source + " TEXT" + (length > 0 ? "(" + std::to_string(length) + ")" : "");
-      s += " COLLATE " + (c.collation ? engineCollation(*c.collation) : std::string("TSQL"));
+      s += " COLLATE " + (c.collation ? engineCollation(*c.collation) : std::string(embedded::collationName(embedded::Collation::Text)));
       break;
     }
     // TEXT affinity keeps "20240502" a text; the collation reads it as a date.
