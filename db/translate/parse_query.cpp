@@ -7,9 +7,11 @@ namespace db::translate {
 
 using namespace ast;
 
+// A loop, where a recursion would take a stack frame for every parenthesis
+// of the statement before the nesting limit is met.
 bool Parser::atSelectStart(size_t ahead) const {
-  if (atWord("select", ahead)) return true;
-  return atSymbol("(", ahead) && atSelectStart(ahead + 1);
+  while (atSymbol("(", ahead)) ++ahead;
+  return atWord("select", ahead);
 }
 
 SelectPtr Parser::parenthesizedSelect() {
@@ -180,6 +182,8 @@ std::vector<TableRefPtr> Parser::fromList() {
 
 TableRefPtr Parser::tableRef() {
   TableRefPtr left = tablePrimary();
+  // Each join folded in puts the tree one level deeper.
+  Nesting chain(*this, peek(), 0);
   for (;;) {
     const Token &t = peek();
     JoinKind kind;
@@ -208,6 +212,7 @@ TableRefPtr Parser::tableRef() {
     } else {
       return left;
     }
+    chain.deepen(t);
     Join join{kind, std::move(left), tablePrimary(), nullptr};
     if (kind != JoinKind::Cross && kind != JoinKind::CrossApply && kind != JoinKind::OuterApply) {
       expectWord("on");
@@ -219,10 +224,13 @@ TableRefPtr Parser::tableRef() {
 
 TableRefPtr Parser::tablePrimary() {
   TableRefPtr table = tableSource();
+  Nesting chain(*this, peek(), 0);
   for (;;) {
     if (atWord("pivot") && atSymbol("(", 1)) {
+      chain.deepen(peek());
       table = pivot(std::move(table));
     } else if (atWord("unpivot") && atSymbol("(", 1)) {
+      chain.deepen(peek());
       table = unpivot(std::move(table));
     } else {
       return table;
@@ -280,6 +288,7 @@ TableRefPtr Parser::tableSource() {
       return std::make_unique<TableRef>(
           TableRef{DerivedTable{std::move(query), std::move(alias)}, start.pos});
     }
+    const Nesting nesting(*this, start);
     next();  // Jet's "(a inner join b on ..) inner join c on .."
     TableRefPtr inner = tableRef();
     expectSymbol(")");
