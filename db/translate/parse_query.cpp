@@ -22,7 +22,11 @@ SelectPtr Parser::parenthesizedSelect() {
 }
 
 SelectPtr Parser::select() {
-  const Nesting nesting(*this, peek());
+  // A query inside a query goes through a dozen functions of the parser and of
+  // each rewrite where a parenthesis goes through one or two: it takes as many
+  // levels of the limit, which still leaves far more than SQL Server's 32
+  // levels of subqueries.
+  const Nesting nesting(*this, peek(), depth_ == 0 ? 1 : kLevelsOfAQuery);
   auto query = std::make_unique<Select>();
   query->pos = peek().pos;
   query->cores.push_back(selectMember());

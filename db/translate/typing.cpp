@@ -523,6 +523,8 @@ class Typer {
     } else if (auto *bt = std::get_if<Between>(&e->node)) {
       convertTextToNumber(bt->operand, bt->low, scope);
       convertTextToNumber(bt->operand, bt->high, scope);
+      convertNumberToDateTime(bt->operand, bt->low, scope);
+      convertNumberToDateTime(bt->operand, bt->high, scope);
       collateDateTimes(bt->operand, bt->low, scope);
       collateDateTimes(bt->operand, bt->high, scope);
     } else if (auto *in = std::get_if<In>(&e->node)) {
@@ -652,7 +654,17 @@ class Typer {
 
   void comparePair(ExprPtr &left, ExprPtr &right, const Scope *scope) {
     convertTextToNumber(left, right, scope);
+    convertNumberToDateTime(left, right, scope);
     collateDateTimes(left, right, scope);
+  }
+
+  // A number compared with a datetime is a count of days from 1900-01-01,
+  // where SQLite would compare the date-time's text with the number.
+  void convertNumberToDateTime(ExprPtr &a, ExprPtr &b, const Scope *scope) {
+    if (!tsql_) return;
+    const SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
+    if (ta.kind == Kind::DateTime && tb.numeric()) wrapInConversion(b, "convert", "datetime");
+    if (tb.kind == Kind::DateTime && ta.numeric()) wrapInConversion(a, "convert", "datetime");
   }
 
   // T-SQL converts the text side of a comparison with a number (or a bit) to
@@ -976,7 +988,12 @@ class Typer {
   void createTableAs(CreateTableAs &n) {
     std::vector<Catalog::Column> columns = select(*n.query, nullptr, false);
     if (!complete_) return;
-    keepIdentity(*n.query, columns);
+    // Access's make-table query gives an AutoNumber's copy a plain Long
+    if (tsql_) {
+      keepIdentity(*n.query, columns);
+    } else {
+      for (Catalog::Column &c : columns) c.identity = false;
+    }
     std::vector<std::string> definitions;
     std::vector<std::string> seen;
     for (const Catalog::Column &c : columns) {

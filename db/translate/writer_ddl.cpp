@@ -152,8 +152,10 @@ std::vector<std::string> SqlWriter::createTable(const CreateTable &s) const {
   create += table + " (";
   for (size_t i = 0; i < parts.size(); ++i) create += (i ? ", " : "") + parts[i];
   out.push_back(create + ")");
-  // A key none of whose columns can hold NULL needs no index for it.
+  // A key none of whose columns can hold NULL needs no index for it; Access,
+  // like SQLite, lets a unique index hold any number of NULLs.
   auto mayBeNull = [&](const std::vector<Name> &key) {
+    if (dialect_.id == Dialect::Jet) return false;
     for (const Name &n : key) {
       for (const ColumnDef &c : s.columns) {
         if (lower(c.name.text) == lower(n.text) && c.nullable != false && !c.primaryKey) return true;

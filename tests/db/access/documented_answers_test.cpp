@@ -122,8 +122,42 @@ TEST_F(DocumentedAnswers, FloatToTextShowsSixDigitsOrTheStylesDigits) {
   });
 }
 
+TEST_F(DocumentedAnswers, OperatorsAndAggregatesKeepTheirOperandsTypes) {
+  constexpr const char *kDivide = "/ (Division) (Transact-SQL)";
+  constexpr const char *kAvg = "AVG (Transact-SQL)";
+  constexpr const char *kSum = "SUM (Transact-SQL)";
+  expectAnswers({
+      {"select 7 / 2", "3", kDivide},
+      {"select -7 / 2", "-3", kDivide},
+      {"select 10 / 4 * 1.0", "2", kDivide},
+      {"select 1 / 3.0", "0.333333", kDivide},
+      {"select avg(id) from t", "1", kAvg},
+      {"select avg(d) from t", "0", kAvg},
+      {"select sum(i) from t", "7", kSum},
+      {"select sum(d) from t", "0", kSum},
+      {"select 1 + '1'", "2", kPrecedence},
+      {"select 1.5 + '1'", "2.5", kPrecedence},
+      {"select cast(2.5 as int)", "2", kCast},
+      {"select cast(-2.5 as int)", "-2", kCast},
+      {"select round(2.5, 0)", "3", "ROUND (Transact-SQL)"},
+      {"select round(-2.5, 0)", "-3", "ROUND (Transact-SQL)"},
+      {"select ceiling(2.1)", "3", "CEILING (Transact-SQL)"},
+      {"select floor(-2.1)", "-3", "FLOOR (Transact-SQL)"},
+  });
+  expectErrors({
+      {"select 5 / 0", "Divide by zero", kDivide},
+      {"select 5.0 / 0", "Divide by zero", kDivide},
+      {"select 1.5e0 / 0", "Divide by zero", kDivide},
+      {"select 'a' + 1", "Conversion failed", kPrecedence},
+      {"select cast('1.5' as int)", "Conversion failed", kCast},
+  });
+}
+
 TEST_F(DocumentedAnswers, DateTimePlusDateTimeOrNumberMovesTheDate) {
   expectAnswers({
+      {"select count(*) from t where dt > 45000", "2", kPrecedence},
+      {"select count(*) from t where dt > 50000", "0", kPrecedence},
+      {"select count(*) from t where 45350.5 between dt and dt + 1", "2", kPrecedence},
       {"select dt + dt2 from t where id = 1", "2024-03-02 16:30:00", kAdd},
       {"select dt + dt2 from t where id = 2", "2024-03-01 00:00:00", kAdd},
       {"select dt + 1.5 from t where id = 1", "2024-03-02 22:00:00", kAdd},
@@ -140,6 +174,7 @@ TEST_F(DocumentedAnswers, CaseCoalesceAndIsNullTakeTheirDocumentedType) {
       {"select case when id = 1 then s else d end from t where id = 1", "12", kPrecedence},
       {"select case when id = 1 then 1 else 2.50 end from t where id = 1", "1", kCase},
       {"select coalesce(null, '007', 1)", "7", kCoalesce},
+      {"select case when id = 1 then '' else dt end from t where id = 1", "1900-01-01 00:00:00", kCast},
       {"select coalesce(i, 2.7) from t where id = 1", "2.7", kCoalesce},
       {"select isnull(i, 2.7) from t where id = 1", "2", kIsNull},
       {"select isnull(cast(null as varchar(3)), 'abcdef')", "abc", kIsNull},
@@ -209,6 +244,9 @@ TEST_F(DocumentedAnswers, SelectIntoKeepsTheIdentityAndTruncateRestartsIt) {
   run("insert into e (v) values ('s')");
   run("select a.id, a.v into j from a join a a2 on a2.id = a.id");
   run("insert into j (v) values ('s')");
+  // Access's make-table query copies the values, not the AutoNumber
+  run("select * into k from a", Dialect::Jet);
+  run("insert into k (v) values ('s')", Dialect::Jet);
   run("truncate table a");
   run("insert into a (v) values ('t')");
   expectAnswers({
@@ -216,6 +254,7 @@ TEST_F(DocumentedAnswers, SelectIntoKeepsTheIdentityAndTruncateRestartsIt) {
       {"select id from c where v = 's'", "4", kInto},
       {"select id from e where v = 's'", nullptr, kInto},
       {"select id from j where v = 's'", nullptr, kInto},
+      {"select id from k where v = 's'", nullptr, "SELECT...INTO statement (Microsoft Access SQL)"},
       {"select id from a", "1", kTruncate},
   });
 }
@@ -232,6 +271,11 @@ TEST_F(DocumentedAnswers, AUniqueKeyAdmitsOneNull) {
       {"insert into u values (6, 'w', null, null)", "UNIQUE", kUnique},
   });
   expectAnswers({{"select count(*) from u", "3", kUnique}});
+  // Access's unique index takes any number of Nulls
+  run("create table ju (id integer, code text(10) unique)", Dialect::Jet);
+  run("insert into ju values (1, null)", Dialect::Jet);
+  run("insert into ju values (2, null)", Dialect::Jet);
+  expectAnswers({{"select count(*) from ju", "2", "CONSTRAINT clause (Microsoft Access SQL)"}}, Dialect::Jet);
 }
 
 TEST_F(DocumentedAnswers, CharAndVarcharCountBytesOfTheCodePage) {

@@ -130,6 +130,7 @@ TEST(TranslateErrors, NestingHasALimit) {
       {"20,000 parentheses around a table", "select * from " + repeat("(", 20000) + "t" + repeat(")", 20000), false},
       {"a chain of 100,000 joins", "select * from t" + repeat(" join t on 1 = 1", 100000), false},
       {"a chain of 990 joins", "select * from t" + repeat(" cross join t", 990), true},
+      {"80 nested subqueries", repeat("select * from (", 80) + "select 1 a" + repeat(") x", 80), true},
       {"a chain of 150 terms in 150 parentheses",
        "select " + repeat("(", 150) + "1" + repeat("+1", 150) + repeat(")", 150), true},
       {"a chain of 990 terms", "select 1" + repeat("+1", 990), true},
