@@ -92,6 +92,22 @@ void checkWindow(const Call &c, bool aggregate, const Pos &pos) {
   if (c.distinct) fail("DISTINCT is not allowed with the OVER clause ('" + c.name + "')", pos);
 }
 
+bool isIntervalText(const Expr &arg, std::string_view interval) {
+  const auto *l = std::get_if<Literal>(&arg.node);
+  return l && l->kind == Literal::Kind::String && lower(l->text) == interval;
+}
+
+// Access's DateDiff("w", a, b) counts whole weeks from a's weekday, where its
+// "w" elsewhere is the weekday: the days between, 7 to a week, cut toward 0.
+void wholeWeeksBetween(ExprPtr &e, Call &c) {
+  const Pos pos = e->pos;
+  c.args[0] = text("day", pos);
+  std::vector<ExprPtr> args;
+  args.push_back(std::move(e));
+  args.push_back(number("7", pos));
+  e = call("t_jet_intdiv", std::move(args), pos);
+}
+
 // The rule of a call whose name is known, with a count of arguments the rule
 // takes, '*' only in count and DISTINCT only in an aggregate.
 const FunctionRule &checkedRule(const Call &c, const DialectInfo &dialect, const Pos &pos) {
@@ -128,13 +144,27 @@ void searchedTextFirst(std::vector<ExprPtr> &args) {
   args[2] = std::move(start);
 }
 
+// Jet Switch(c1, v1, c2, v2 ..): a CASE, null when no condition holds, as
+// Access gives it.
+void switchToCase(ExprPtr &e, std::vector<ExprPtr> &args, const Pos &pos) {
+  if (args.size() % 2 != 0) fail("Switch takes pairs of a condition and a value", pos);
+  Case kase;
+  for (size_t i = 0; i < args.size(); i += 2) kase.whens.emplace_back(std::move(args[i]), std::move(args[i + 1]));
+  e = make(std::move(kase), pos);
+}
+
 void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
   const Pos pos = e->pos;
   const FunctionRule &rule = checkedRule(c, dialect, pos);
   auto &args = c.args;
   switch (rule.kind) {
     case FunctionKind::Rename: break;
-    case FunctionKind::DatePartArg: args[0] = datePart(args[0], c.name); break;
+    case FunctionKind::DatePartArg:
+      if (dialect.id == Dialect::Jet && c.name == "datediff" && isIntervalText(*args[0], "w")) {
+        return wholeWeeksBetween(e, c);
+      }
+      args[0] = datePart(args[0], c.name);
+      break;
     case FunctionKind::FixedPart:
     case FunctionKind::ConvertTo: args.insert(args.begin(), text(rule.extra, pos)); break;
     case FunctionKind::TypeFirst: args[0] = typeText(args[0], dialect); break;
@@ -147,6 +177,7 @@ void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
     case FunctionKind::Nz:
       if (args.size() == 1) args.push_back(text("", pos));
       break;
+    case FunctionKind::Switch: switchToCase(e, args, pos); return;
   }
   c.name = rule.target;
   if (rule.kind == FunctionKind::DatePartArg && c.name == "datename") nameOfDatePart(e, c);
@@ -228,16 +259,15 @@ void arithmeticToCalls(Statement &statement, const DialectInfo &dialect) {
     const char *name = nullptr;
     switch (b->op) {
       case BinOp::Add: name = "t_add"; break;
-      case BinOp::Sub: name = "t_sub"; break;
+      case BinOp::Sub: name = jet ? "t_jet_sub" : "t_sub"; break;
       case BinOp::Mul: name = "t_mul"; break;
       // Access divides in floating point, and its \ and Mod work on whole
       // numbers, where SQL Server keeps the operands' types.
       case BinOp::Div: name = jet ? "t_jet_div" : "t_div"; break;
       case BinOp::IntDiv: name = "t_jet_intdiv"; break;
-      case BinOp::Mod:
-        if (!jet) return;
-        name = "t_jet_mod";
-        break;
+      // SQLite's % cuts both operands to whole numbers; SQL Server keeps the
+      // decimals (10.5 % 4 is 2.5).
+      case BinOp::Mod: name = jet ? "t_jet_mod" : "t_mod"; break;
       case BinOp::Concat: name = "t_concat"; break;
       default: return;
     }
