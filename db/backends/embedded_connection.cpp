@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QtDebug>
 
+#include "db/backends/database_file.h"
 #include "db/backends/embedded_catalog.h"
+#include "db/backends/embedded_collation_version.h"
 #include "db/backends/embedded_errors.h"
 #include "db/backends/embedded_information_schema.h"
 #include "db/backends/embedded_schema.h"
@@ -213,11 +215,7 @@ void EmbeddedConnection::openConnection() {
                     .arg(name, file));
   }
   checkLogin();
-  if (exists) {
-    if (const QString why = embedded::notADatabase(file); !why.isEmpty()) {
-      throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, why));
-    }
-  } else {
+  if (!exists) {
     QDir().mkpath(QFileInfo(file).absolutePath());
     flags |= SQLITE_OPEN_CREATE;
   }
@@ -226,6 +224,13 @@ void EmbeddedConnection::openConnection() {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
+  }
+  // Checked through the connection's own file, before anything reads or writes it.
+  if (exists) {
+    if (const QString why = embedded::notADatabase(handle, file); !why.isEmpty()) {
+      sqlite3_close(handle);
+      throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, why));
+    }
   }
   sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
   // SQLite's Bloom filter in front of a join's automatic index hashes a text's
@@ -251,6 +256,7 @@ void EmbeddedConnection::openConnection() {
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
+  embedded::bringIndexesToCollationVersion(handle, name, settings().commandTimeoutSeconds * 1000);
   analyseWhereStatisticsLack(handle);
   handle_ = handle;
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);
