@@ -169,8 +169,9 @@ struct Unpivot {
   std::vector<Name> columns;
   std::optional<Name> alias;
 };
+using TableNode = std::variant<NamedTable, DerivedTable, Join, Pivot, Unpivot>;
 struct TableRef {
-  std::variant<NamedTable, DerivedTable, Join, Pivot, Unpivot> node;
+  TableNode node;
   Pos pos;
 };
 
@@ -311,6 +312,7 @@ struct AlterColumnType {
 };
 struct TruncateTable {
   QualifiedName table;
+  bool hasIdentity = false;  // set when the catalog knows the table's identity column
 };
 struct Backup {
   std::string database;

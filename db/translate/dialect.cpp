@@ -1,5 +1,6 @@
 #include "db/translate/dialect.h"
 
+#include "db/embedded/collation_names.h"
 #include "db/translate/tokenizer.h"
 
 namespace db::translate {
@@ -78,6 +79,10 @@ void addJetFunctions(DialectInfo &d) {
   auto &f = d.functions;
   f["isnull"] = {FK::IsNullTest, {}, 1, 1, {}};
   f["nz"] = {FK::Nz, "ifnull", 1, 2, {}};
+  f["switch"] = {FK::Switch, {}, 2, -1, {}};
+  f["string"] = {FK::Rename, "t_jet_string", 2, 2, {}};
+  f["dateserial"] = {FK::Rename, "t_jet_dateserial", 3, 3, {}};
+  f["timeserial"] = {FK::Rename, "t_jet_timeserial", 3, 3, {}};
   f["now"] = {FK::Rename, "getdate", 0, 0, {}};
   f["date"] = {FK::Rename, "t_today", 0, 0, {}};
   f["len"] = {FK::Rename, "length", 1, 1, {}};
@@ -259,7 +264,7 @@ std::optional<std::string> canonicalDatePart(std::string_view word) {
 std::string engineCollation(std::string_view sqlServerName) {
   const std::string name = lower(sqlServerName);
   const bool exact = name.find("_cs") != std::string::npos || name.find("_bin") != std::string::npos;
-  return exact ? "TSQLBIN" : "TSQL";
+  return embedded::collationName(exact ? embedded::Collation::Bytes : embedded::Collation::Text);
 }
 
 }  // namespace db::translate

@@ -74,7 +74,7 @@ void Parser::expectSymbol(std::string_view symbol) {
 }
 
 void Parser::fail(const std::string &what, const Token &at) const {
-  throw TranslateError(what + " " + where(at.pos));
+  translate::fail(what, at.pos);
 }
 
 void Parser::unexpected(const Token &at) const { fail("unexpected " + describe(at), at); }
@@ -160,6 +160,7 @@ ast::Statement Parser::statement() {
     expectWord("table");
     return {ast::TruncateTable{qualifiedName("table name")}, start.pos};
   }
+  if (start.isWord("transform")) fail("TRANSFORM .. PIVOT (a crosstab query) is not supported", start);
   if (start.kind == TokenKind::End) fail("empty statement", start);
   fail("unsupported statement " + describe(start), start);
 }

@@ -63,12 +63,15 @@ class SqlWriter {
   // DDL (writer_ddl.cpp)
   std::vector<std::string> createTable(const ast::CreateTable &s) const;
   std::string createIndex(const ast::CreateIndex &s) const;
+  std::string oneNullIndex(const std::string &table, const std::string &index,
+                           const std::vector<ast::Name> &key) const;
   std::vector<std::string> alterAdd(const ast::AlterAddColumns &s) const;
   std::string columnDefinition(const ast::ColumnDef &c, bool autoIncrementKey) const;
 
  private:
   friend std::optional<Translation> writeWithParameters(const ast::Statement &, const DialectInfo &,
                                                         LiteralParameters &);
+  struct ExprText;
   std::string literal(const ast::Literal &l) const;
   // Writes with the literals kept as they are (a result column's name is its
   // text; ORDER BY 1 names a column).

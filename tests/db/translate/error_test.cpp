@@ -100,6 +100,31 @@ TEST(TranslateErrors, NameTheConstructAndPosition) {
   }
 }
 
+// Callers that place the error in a larger text read its parts, not the message.
+TEST(TranslateErrors, KeepConstructAndPositionApart) {
+  const struct {
+    const char *sql;
+    const char *construct;
+    int line;
+    int column;
+  } cases[] = {
+      {"insert into t values(1)\ninsert into t values(2)", "several statements in one text", 2, 1},
+      {"select a\n  from t option (fast 10)", "query hint OPTION (fast) is not supported", 2, 18},
+      {"select a from t where b = 'open", "unterminated string literal", 1, 27},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    try {
+      translate(c.sql, T);
+      ADD_FAILURE() << "translated";
+    } catch (const TranslateError &e) {
+      EXPECT_EQ(e.construct(), c.construct);
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(e.column(), c.column);
+    }
+  }
+}
+
 TEST(TranslateErrors, TextsThatLookLikeSeveralStatementsButAreOne) {
   // a ';' inside a literal or name, and one trailing ';', are fine
   for (const char *sql : {"select 'a;b' from t", "select [a;b] from t;", "select a from t ; "}) {
@@ -125,6 +150,12 @@ TEST(TranslateErrors, NestingHasALimit) {
       {"a chain of 100,000 terms", "select 1" + repeat("+1", 100000), false},
       {"20,000 signs", "select " + repeat("- ", 20000) + "1", false},
       {"5,000 nested subqueries", repeat("select * from (", 5000) + "select 1 a" + repeat(") x", 5000), false},
+      {"20,000 parentheses around a subquery", "select * from " + repeat("(", 20000) + "select 1 a" + repeat(")", 20000),
+       false},
+      {"20,000 parentheses around a table", "select * from " + repeat("(", 20000) + "t" + repeat(")", 20000), false},
+      {"a chain of 100,000 joins", "select * from t" + repeat(" join t on 1 = 1", 100000), false},
+      {"a chain of 990 joins", "select * from t" + repeat(" cross join t", 990), true},
+      {"80 nested subqueries", repeat("select * from (", 80) + "select 1 a" + repeat(") x", 80), true},
       {"a chain of 150 terms in 150 parentheses",
        "select " + repeat("(", 150) + "1" + repeat("+1", 150) + repeat(")", 150), true},
       {"a chain of 990 terms", "select 1" + repeat("+1", 990), true},
