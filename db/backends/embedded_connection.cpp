@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include "db/backends/database_file.h"
 #include "db/backends/embedded_catalog.h"
 #include "db/backends/embedded_errors.h"
 #include "db/backends/embedded_information_schema.h"
@@ -227,11 +228,7 @@ void EmbeddedConnection::openConnection() {
                     .arg(name, file));
   }
   checkLogin();
-  if (exists) {
-    if (const QString why = embedded::notADatabase(file); !why.isEmpty()) {
-      throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, why));
-    }
-  } else {
+  if (!exists) {
     QDir().mkpath(QFileInfo(file).absolutePath());
     flags |= SQLITE_OPEN_CREATE;
   }
@@ -240,6 +237,13 @@ void EmbeddedConnection::openConnection() {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
+  }
+  // Checked through the connection's own file, before anything reads or writes it.
+  if (exists) {
+    if (const QString why = embedded::notADatabase(handle, file); !why.isEmpty()) {
+      sqlite3_close(handle);
+      throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, why));
+    }
   }
   sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
   // SQLite's Bloom filter in front of a join's automatic index hashes a text's

@@ -4,12 +4,12 @@
 
 #include <QDir>
 
-#include <cstdio>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "db/backends/database_file.h"
 #include "db/backends/embedded_connection.h"
 #include "db/core/error.h"
 
@@ -105,11 +105,6 @@ bool isDatabaseName(const QString &name) {
          !name.startsWith(QLatin1Char('.'));
 }
 
-// The database file and the files SQLite keeps beside it while writing.
-void removeDatabaseFiles(const QString &file) {
-  for (const char *suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
-}
-
 void backupDatabase(sqlite3 *handle, const EmbeddedConnection &connection, const translate::BackupDatabase &backup,
                     const QString &sql) {
   const QString name = fromStd(backup.database);
@@ -124,41 +119,27 @@ void backupDatabase(sqlite3 *handle, const EmbeddedConnection &connection, const
                     .arg(target),
                 sql);
   }
-  // A file already at the target stays until the copy is whole; a new target
-  // is written in place. Either way a failed copy leaves none of its files.
-  const QString working = QFileInfo::exists(target) ? target + QStringLiteral(".part") : target;
-  removeDatabaseFiles(working);  // a journal left there would be played into the copy
-  sqlite3 *destination = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(working).constData(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
-    sqlite3_close(destination);
-    removeDatabaseFiles(working);
-    throw Error(QStringLiteral("Cannot open backup device '%1'.").arg(target), sql);
+  // Writing over a database file of the folder would pull it from under the
+  // connections that have it open.
+  const QString targetPath = targetInfo.canonicalFilePath();
+  if (!targetPath.isEmpty() && (targetPath == QFileInfo(sourceFile).canonicalFilePath() ||
+                                targetPath == QFileInfo(connection.databaseFile(connection.settings().database)).canonicalFilePath())) {
+    throw Error(QStringLiteral("Cannot open backup device '%1'. Operating system error 32(The process cannot access the file "
+                               "because it is being used by another process.).")
+                    .arg(target),
+                sql);
   }
-  // The running database is copied through its own connection; another database
-  // of the folder through a connection opened for the copy.
-  sqlite3 *source = handle;
-  sqlite3 *opened = nullptr;
-  if (QFileInfo(sourceFile).canonicalFilePath() !=
-      QFileInfo(connection.databaseFile(connection.settings().database)).canonicalFilePath()) {
-    if (sqlite3_open_v2(QFile::encodeName(sourceFile).constData(), &opened, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      sqlite3_close(opened);
-      sqlite3_close(destination);
-      removeDatabaseFiles(working);
-      throw Error(QStringLiteral("BACKUP DATABASE is terminating abnormally. Cannot open database '%1'.").arg(name), sql);
+  try {
+    // The running database is copied through its own connection, so that what
+    // this connection has written and not yet checkpointed is in the copy.
+    if (QFileInfo(sourceFile).canonicalFilePath() ==
+        QFileInfo(connection.databaseFile(connection.settings().database)).canonicalFilePath()) {
+      copyDatabase(handle, target);
+    } else {
+      copyDatabase(sourceFile, target);
     }
-    source = opened;
-  }
-  sqlite3_backup *copy = sqlite3_backup_init(destination, "main", source, "main");
-  const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
-  if (copy) sqlite3_backup_finish(copy);
-  const QString message = QString::fromUtf8(sqlite3_errmsg(destination));
-  sqlite3_close(destination);
-  if (opened) sqlite3_close(opened);
-  if (rc != SQLITE_DONE ||
-      (working != target && std::rename(QFile::encodeName(working).constData(), QFile::encodeName(target).constData()) != 0)) {
-    removeDatabaseFiles(working);
-    throw Error(QStringLiteral("BACKUP DATABASE is terminating abnormally. %1").arg(message), sql);
+  } catch (const Error &e) {
+    throw Error(QStringLiteral("BACKUP DATABASE is terminating abnormally. %1").arg(e.message()), sql);
   }
 }
 
@@ -181,27 +162,6 @@ void attachDatabase(const EmbeddedConnection &connection, const translate::Attac
   if (!QFile::link(dataFile, target)) {
     throw Error(QStringLiteral("Could not attach \"%1\" as database '%2'.").arg(dataFile, name), sql);
   }
-}
-
-QString notADatabase(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("the file cannot be read: ") + file.errorString();
-  const QByteArray header = file.read(100);
-  if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16))) {
-    return QStringLiteral("the file is not a database");
-  }
-  const auto byte = [&header](int i) { return static_cast<quint32>(static_cast<unsigned char>(header[i])); };
-  const auto big32 = [&byte](int i) { return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
-  const quint32 rawPageSize = byte(16) << 8 | byte(17);
-  const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
-  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return QStringLiteral("the file is not a database");
-  // The page count in the header is kept only by writers that also keep the
-  // "valid for" counter equal to the change counter.
-  const qint64 pages = big32(24) == big32(92) ? big32(28) : 0;
-  if (file.size() < pages * pageSize || file.size() % pageSize != 0) {
-    return QStringLiteral("the database file is cut short (%1 bytes of %2)").arg(file.size()).arg(pages * pageSize);
-  }
-  return QString();
 }
 
 void alterColumn(sqlite3 *handle, const translate::AlterColumn &alter, const QString &sql) {

@@ -17,11 +17,6 @@ namespace db::embedded {
 // A database of the folder is named without path characters.
 bool isDatabaseName(const QString &name);
 
-// Why the file is no whole SQLite database (empty, another kind of file, or
-// cut short), or an empty text when it is one. SQLite itself would take an
-// empty file for a new database and write into it.
-QString notADatabase(const QString &path);
-
 void backupDatabase(sqlite3 *handle, const EmbeddedConnection &connection, const translate::BackupDatabase &backup,
                     const QString &sql);
 void attachDatabase(const EmbeddedConnection &connection, const translate::AttachDatabase &attach, const QString &sql);

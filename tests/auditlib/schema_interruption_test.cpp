@@ -11,6 +11,7 @@
 #include "auditcore/sysinfo.h"
 #include "auditlib/auditlib.h"
 #include "auditlib_hotel.h"
+#include "db/backends/database_file.h"
 #include "db/core/error.h"
 #include "interrupted_connection.h"
 
@@ -52,15 +53,14 @@ int interruptedUpgrade(AuditLibHotel &hotel, int stopBefore) {
 }
 
 void restore(const QString &copy, const QString &database) {
-  for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(database + QLatin1String(suffix));
-  ASSERT_TRUE(QFile::copy(copy, database));
+  db::embedded::copyDatabase(copy, database);
 }
 
 TEST(SchemaUpgradeInterrupted, TheNextCallCompletesItAndTheLedgerWorks) {
   AuditLibHotel hotel;
   const QString database = hotel.folder() + QStringLiteral("/data/hotel.db");
   const QString pristine = hotel.folder() + QStringLiteral("/pristine.db");
-  ASSERT_TRUE(QFile::copy(database, pristine));
+  db::embedded::copyDatabase(database, pristine);
   const QByteArray bill = hotel.open()->select(QStringLiteral("select top 1 dh from syb where zwlx='押金' order by id"))
                               .field(0, 0).asString().toUtf8();
   ASSERT_FALSE(bill.isEmpty());

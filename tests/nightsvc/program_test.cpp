@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -184,6 +185,46 @@ TEST_F(ServiceProgram, OfTwoCopiesAgainstOneDatabaseOneRunsAndTheOthersRefuse) {
   EXPECT_EQ(running->state(), QProcess::Running);
   running->kill();
   running->waitForFinished();
+}
+
+// Other programs read and write the database while the service runs, each
+// opening and closing its own connection: the service keeps its write-ahead
+// log, so its heartbeat stays visible and keeps a second copy away, and no
+// outside write is lost.
+TEST_F(ServiceProgram, OutsideProgramsLeaveTheRunningServiceItsLogAndItsGuard) {
+  auto running = start({QStringLiteral("--until-audited"), QStringLiteral("2999-12-31")});
+  // Two beats seen: the heartbeat's own connection is open.
+  QStringList beats;
+  QElapsedTimer waited;
+  waited.start();
+  while (beats.size() < 3 && waited.elapsed() < 30000) {
+    const QString beat = param("ServerRunTime");
+    if (!beat.isEmpty() && beat != QStringLiteral("<none>") && !beats.contains(beat)) beats << beat;
+    QThread::msleep(200);
+  }
+  ASSERT_EQ(beats.size(), 3) << "the heartbeat did not move";
+
+  // Longer than the heartbeat's freshness: a lost log shows as a stuck beat.
+  const QString wal = folder_.filePath(QStringLiteral("data/hotel.db-wal"));
+  QString lastBeat = beats.last();
+  int moved = 0;
+  for (int second = 0; second < 12; ++second) {
+    open()->execute(QStringLiteral("insert into 系统设置 (项目, ZFCS) values ('outside%1', 'kept')").arg(second));
+    QThread::msleep(1000);
+    EXPECT_TRUE(QFileInfo::exists(wal)) << "after " << second << " s";
+    const QString beat = param("ServerRunTime");
+    if (beat != lastBeat) ++moved;
+    lastBeat = beat;
+  }
+  EXPECT_GE(moved, 4) << "the heartbeat seen from outside stood still";
+
+  auto second = start({}, QStringLiteral("two"));
+  ASSERT_TRUE(second->waitForFinished(20000));
+  EXPECT_EQ(second->exitCode(), platform::exitstatus::kOtherCopyRuns);
+  EXPECT_EQ(running->state(), QProcess::Running);
+  running->kill();
+  running->waitForFinished();
+  EXPECT_EQ(open()->select(QStringLiteral("select count(*) from 系统设置 where 项目 like 'outside%'")).field(0, 0).asInteger(), 12);
 }
 
 // Two machines (or two users of one) start the service at the same moment

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "cipher/softkey.h"
+#include "db/backends/database_file.h"
 #include "hub_fixture.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
@@ -119,7 +120,7 @@ TEST_F(DbSettingsDialog, LongStoredNamesLoadAndSaveWhole) {
   QString server = QStringLiteral("sqlite:") + folder;
   while (server.size() <= 60) server += QStringLiteral("/.");
   const QString database = QStringLiteral("hotel_") + QString(34, QLatin1Char('d'));
-  ASSERT_TRUE(QFile::copy(hub.files().file(), folder + QLatin1Char('/') + database + QStringLiteral(".db")));
+  db::embedded::copyDatabase(hub.files().file(), folder + QLatin1Char('/') + database + QStringLiteral(".db"));
   const QString user = QString(40, QLatin1Char('u'));
   hub.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbServer"), server);
   hub.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbName"), database);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "db/backends/logins.h"
+#include "db/backends/database_file.h"
 #include "platform/inifile.h"
 #include "program_run.h"
 
@@ -29,7 +30,7 @@ const QString HotelFolder::kPassword = QStringLiteral("s3cret");
 
 HotelFolder::HotelFolder(const QString &hotelgenProgram) {
   QDir().mkpath(path(QStringLiteral("data")));
-  QFile::copy(generatedHotel(hotelgenProgram), path(QStringLiteral("data/hotel.db")));
+  db::embedded::copyDatabase(generatedHotel(hotelgenProgram), path(QStringLiteral("data/hotel.db")));
   platform::IniFile(path(QStringLiteral("data/logins.ini")))
       .writeString(QStringLiteral("Logins"), QStringLiteral("sa"), db::loginEntryFor(kPassword, 1));
   setting(QStringLiteral("FrmMain"), QStringLiteral("StrDbServer"), QStringLiteral("sqlite:data"));

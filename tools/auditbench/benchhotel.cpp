@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "auditcore/businessday.h"
+#include "db/backends/database_file.h"
+#include "db/core/error.h"
 #include "auditcore/datamodule.h"
 #include "auditcore/nightaudit.h"
 #include "auditcore/reportschema.h"
@@ -18,8 +20,6 @@
 
 namespace auditbench {
 namespace {
-
-const char *const kSuffixes[] = {"", "-wal", "-shm"};
 
 QString fileOf(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name + QStringLiteral(".db"); }
 
@@ -126,10 +126,14 @@ void prepareKept(const BenchHotel &hotel) {
 
 bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem) {
   const QString run = fileOf(hotel.folder, name);
-  for (const char *suffix : kSuffixes) QFile::remove(run + QLatin1String(suffix));
-  if (QFile::copy(fileOf(hotel.folder, hotel.keptName()), run) && flushToDisk(run)) return true;
-  problem = QStringLiteral("cannot copy the kept database to %1").arg(run);
-  return false;
+  db::embedded::removeDatabaseFiles(run);
+  try {
+    db::embedded::copyDatabase(fileOf(hotel.folder, hotel.keptName()), run);
+    return true;
+  } catch (const db::Error &e) {
+    problem = QStringLiteral("cannot copy the kept database: ") + e.message();
+    return false;
+  }
 }
 
 bool flushToDisk(const QString &file) {

@@ -76,27 +76,31 @@ std::string plainTable(const SqliteFile &file, const std::string &table) {
 
 void makeFloorDatabase(const QString &keptFile, const QString &floorFile) {
   for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(floorFile + QLatin1String(suffix));
-  // The engine's runtime only reads the kept file's schema; nothing of it
-  // reaches the copy, which is opened without it for the timed work.
-  const SqliteFile floor(floorFile, SqliteFile::Runtime::Engine, true);
-  floor.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-  Statement attach(floor.prepare("attach database ?1 as kept"));
-  const QByteArray kept = keptFile.toUtf8();
-  sqlite3_bind_text(attach.handle, 1, kept.constData(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(attach.handle) != SQLITE_DONE) floor.fail("attach database");
-  floor.exec("begin");
-  for (const char *table : kTables) {
-    floor.exec(plainTable(floor, table));
-    floor.exec("insert into main." + quoted(table) + " select * from kept." + quoted(table));
+  {
+    // The engine's runtime only reads the kept file's schema; nothing of it
+    // reaches the copy, which is opened without it for the timed work.
+    const SqliteFile floor(floorFile, SqliteFile::Runtime::Engine, true);
+    floor.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    Statement attach(floor.prepare("attach database ?1 as kept"));
+    const QByteArray kept = keptFile.toUtf8();
+    sqlite3_bind_text(attach.handle, 1, kept.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(attach.handle) != SQLITE_DONE) floor.fail("attach database");
+    floor.exec("begin");
+    for (const char *table : kTables) {
+      floor.exec(plainTable(floor, table));
+      floor.exec("insert into main." + quoted(table) + " select * from kept." + quoted(table));
+    }
+    floor.exec(
+        "create table text_order(text TEXT PRIMARY KEY, pos INTEGER) without rowid;"
+        "insert into text_order select text, row_number() over (order by text collate TSQL) from "
+        "(select name as text from kept.spfl union select name from kept.fylx union select cz from kept.syslog "
+        "where cz is not null)");
+    for (const char *index : kIndexes) floor.exec(index);
+    floor.exec("commit; detach database kept; analyze;");
+    floor.exec(kFloorPragmas);
   }
-  floor.exec(
-      "create table text_order(text TEXT PRIMARY KEY, pos INTEGER) without rowid;"
-      "insert into text_order select text, row_number() over (order by text collate TSQL) from "
-      "(select name as text from kept.spfl union select name from kept.fylx union select cz from kept.syslog "
-      "where cz is not null)");
-  for (const char *index : kIndexes) floor.exec(index);
-  floor.exec("commit; detach database kept; analyze;");
-  floor.exec(kFloorPragmas);
+  // Once the connection is closed: a descriptor of our own on a file that a
+  // connection of this process has open would release that connection's locks.
   if (!flushToDisk(floorFile)) throw std::runtime_error("cannot write " + floorFile.toStdString() + " to disk");
 }
 

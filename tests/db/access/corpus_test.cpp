@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "db/backends/database_file.h"
 #include "db/core/error.h"
 #include "temp_database.h"
 #include "tools/sqlshell/script.h"
@@ -85,7 +86,7 @@ TEST(SqlCorpus, EveryOtherStatementRunsInBothDialects) {
   // Files the statements name lie in the test's folder.
   QDir().mkpath(db.folder() + QStringLiteral("/backup"));
   QDir().mkpath(db.folder() + QStringLiteral("/attach"));
-  QFile::copy(db.file(), db.folder() + QStringLiteral("/attach/daduzor_Data.MDF"));
+  db::embedded::copyDatabase(db.file(), db.folder() + QStringLiteral("/attach/daduzor_Data.MDF"));
 
   int ran = 0;
   for (const tools::SqlCase &c : corpus()) {
