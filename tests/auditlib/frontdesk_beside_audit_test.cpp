@@ -13,6 +13,7 @@
 
 #include "auditlib/auditlib.h"
 #include "auditlib_hotel.h"
+#include "db/embedded/runtime.h"
 
 namespace {
 
@@ -32,15 +33,19 @@ QStringList dayReports(AuditLibHotel &hotel, const QString &database) {
   return lines;
 }
 
-// SQLite's own check of the file: every page, index entry and row sound.
+// SQLite's own check of the file: every page, index entry and row sound. The
+// indexes are ordered by the engine's collations, which the check needs.
 QString integrityOf(const QString &file) {
   sqlite3 *handle = nullptr;
   sqlite3_stmt *check = nullptr;
   QString verdict = QStringLiteral("cannot open");
   if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      db::embedded::registerRuntime(handle) == SQLITE_OK &&
       sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
       sqlite3_step(check) == SQLITE_ROW) {
     verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+  } else if (handle) {
+    verdict = QString::fromUtf8(sqlite3_errmsg(handle));
   }
   sqlite3_finalize(check);
   sqlite3_close(handle);
