@@ -12,23 +12,24 @@
 namespace auditcore {
 namespace {
 
-// One run over the upgrade's steps. A checking run only looks: each step that
-// finds work notes it instead of doing it, so that a database that lacks
-// nothing is confirmed without taking the write lock. An applying run does
-// the work.
+// One run over the upgrade's steps. A checking run only looks, and ends at
+// the first step that finds work (raising WorkFound), so that a database that
+// lacks nothing is confirmed without taking the write lock. An applying run
+// does the work.
 class UpgradeRun {
  public:
   enum class Mode { Check, Apply };
+  struct WorkFound {};
   UpgradeRun(Mode mode, ShiftHandInColumns handInColumns) : mode_(mode), handInColumns_(handInColumns) {}
 
   void steps();
-  bool workFound() const { return workFound_; }
 
  private:
-  // Notes that a step found work; true when it is to do that work now.
+  // Asked by a step that found work: true when this run makes the change; a
+  // checking run ends here instead.
   bool change() {
-    workFound_ = true;
-    return mode_ == Mode::Apply;
+    if (mode_ == Mode::Check) throw WorkFound{};
+    return true;
   }
   bool createTable(const QString &table, const QString &columns);
   void createLookupIndex(const QString &index, const QString &table, const QString &columns);
@@ -40,7 +41,6 @@ class UpgradeRun {
 
   const Mode mode_;
   const ShiftHandInColumns handInColumns_;
-  bool workFound_ = false;
 };
 
 // True when the table was missing and has been created.
@@ -265,6 +265,15 @@ void UpgradeRun::steps() {
   createLookupIndexes();
 }
 
+bool upgradeHasWork(ShiftHandInColumns handInColumns) {
+  try {
+    UpgradeRun(UpgradeRun::Mode::Check, handInColumns).steps();
+    return false;
+  } catch (const UpgradeRun::WorkFound &) {
+    return true;
+  }
+}
+
 }  // namespace
 
 void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
@@ -277,9 +286,7 @@ void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
     // find the schema whole (nearly all) never wait behind the front desk's
     // writes. A transaction the caller opened is left to the caller.
     if (connection && connection->settings().isEmbedded() && !connection->inTransaction()) {
-      UpgradeRun check(UpgradeRun::Mode::Check, handInColumns);
-      check.steps();
-      if (!check.workFound()) return;
+      if (!upgradeHasWork(handInColumns)) return;
       db::Transaction transaction(*connection);
       UpgradeRun(UpgradeRun::Mode::Apply, handInColumns).steps();
       transaction.commit();
