@@ -52,15 +52,37 @@ bool UpgradeRun::createTable(const QString &table, const QString &columns) {
   return true;
 }
 
+// Our indexes carry a prefix of their own, so that none meets an index the
+// front desk or a reseller made on the same table. An index of the earlier
+// plain name is one an earlier version of this program made: it serves.
+const QString kIndexPrefix = QStringLiteral("IX_NightAudit_");
+
 bool indexExists(const QString &index) {
-  const QString name = QuotedStr(index);
+  const QString names = QuotedStr(kIndexPrefix + index) + QLatin1Char(',') + QuotedStr(QStringLiteral("IX_") + index);
   // Only the embedded engine and SQL Server can list indexes; an Access file
   // gets its index together with its table.
   if (dm->connection()->settings().isEmbedded()) {
-    return !dm->connection()->select(QStringLiteral("select name from sqlite_master where type='index' and name=") + name).isEmpty();
+    return !dm->connection()
+                ->select(QStringLiteral("select name from sqlite_master where type='index' and name in (") + names + QLatin1Char(')'))
+                .isEmpty();
   }
   if (isAccess()) return true;
-  return !dm->connection()->select(QStringLiteral("select name from sysindexes where name=") + name).isEmpty();
+  return !dm->connection()->select(QStringLiteral("select name from sysindexes where name in (") + names + QLatin1Char(')')).isEmpty();
+}
+
+// Our indexes only speed reads up: one the database refuses (a login without
+// the right, a name already taken) is told in the log and the upgrade goes on.
+void createIndex(const QString &index, const QString &table, const QString &columns) {
+  const QString name = kIndexPrefix + index;
+  try {
+    dm->ExecSql(QStringLiteral("create index ") + name + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
+                QLatin1Char(')'));
+    qCInfo(lcSchema).noquote() << "created index" << name;
+  } catch (const db::Error &error) {
+    if (error.connectionLost()) throw;
+    qCWarning(lcSchema).noquote() << "index" << name << "on" << table << "not created, reads go on without it:"
+                                  << error.message();
+  }
 }
 
 // An index that speeds a read of the night audit and changes no result: made
@@ -73,9 +95,7 @@ void UpgradeRun::createLookupIndex(const QString &index, const QString &table, c
     if (!dm->ColumnExists(table, column)) return;
   }
   if (!change()) return;
-  dm->ExecSql(QStringLiteral("create index ") + index + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
-              QLatin1Char(')'));
-  qCInfo(lcSchema).noquote() << "created index" << index;
+  createIndex(index, table, columns);
 }
 
 // The month and year figures of the income report and the room analysis read
@@ -83,65 +103,63 @@ void UpgradeRun::createLookupIndex(const QString &index, const QString &table, c
 // rows of the range are read from the index alone. The front desk's tables are
 // read by time within the business day.
 void UpgradeRun::createLookupIndexes() {
-  createLookupIndex(QStringLiteral("IX_Rep_KF_FK_item"), QStringLiteral("Rep_KF_FK"),
+  createLookupIndex(QStringLiteral("Rep_KF_FK_item"), QStringLiteral("Rep_KF_FK"),
                     QStringLiteral("xmlb, iFlag, idate, je"));
-  createLookupIndex(QStringLiteral("IX_Rep_KF_YY_period"), QStringLiteral("Rep_KF_YY"),
+  createLookupIndex(QStringLiteral("Rep_KF_YY_period"), QStringLiteral("Rep_KF_YY"),
                     QStringLiteral("iFlag, idate, dh, jffs, lx, fh, fz, isGZ"));
   // A row of the room analysis reads its own check-in mode, guest kind or
   // rooms: led by that column, the index hands over just those rows, day by day.
   for (const char *column : {"jffs", "lx", "fh"}) {
-    createLookupIndex(QStringLiteral("IX_Rep_KF_YY_") + QLatin1String(column), QStringLiteral("Rep_KF_YY"),
+    createLookupIndex(QStringLiteral("Rep_KF_YY_") + QLatin1String(column), QStringLiteral("Rep_KF_YY"),
                       QStringLiteral("iFlag, %1, idate, dh, fz, isGZ").arg(QLatin1String(column)));
   }
   // Each audit first deletes the day's rows of these two, as it rebuilds them.
-  createLookupIndex(QStringLiteral("IX_Rep_KF_YYSR_day"), QStringLiteral("Rep_KF_YYSR"), QStringLiteral("idate"));
-  createLookupIndex(QStringLiteral("IX_Rep_KF_FWFX_day"), QStringLiteral("Rep_KF_FWFX"), QStringLiteral("idate"));
-  createLookupIndex(QStringLiteral("IX_zwb_rzrq"), QStringLiteral("zwb"), QStringLiteral("rzrq"));
+  createLookupIndex(QStringLiteral("Rep_KF_YYSR_day"), QStringLiteral("Rep_KF_YYSR"), QStringLiteral("idate"));
+  createLookupIndex(QStringLiteral("Rep_KF_FWFX_day"), QStringLiteral("Rep_KF_FWFX"), QStringLiteral("idate"));
+  createLookupIndex(QStringLiteral("zwb_rzrq"), QStringLiteral("zwb"), QStringLiteral("rzrq"));
   // A bill's charges and payments of the business day: the house bill holds
   // every day of the hotel's life, so its day is found by bill and time together.
-  createLookupIndex(QStringLiteral("IX_zwb_dh_rzrq"), QStringLiteral("zwb"), QStringLiteral("dh, rzrq"));
-  createLookupIndex(QStringLiteral("IX_syb_dh_zfsj"), QStringLiteral("syb"), QStringLiteral("dh, zfsj"));
-  createLookupIndex(QStringLiteral("IX_syb_zfsj"), QStringLiteral("syb"), QStringLiteral("zfsj"));
-  createLookupIndex(QStringLiteral("IX_syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));
-  createLookupIndex(QStringLiteral("IX_rzmx_JZDate"), QStringLiteral("rzmx"), QStringLiteral("JZDate"));
+  createLookupIndex(QStringLiteral("zwb_dh_rzrq"), QStringLiteral("zwb"), QStringLiteral("dh, rzrq"));
+  createLookupIndex(QStringLiteral("syb_dh_zfsj"), QStringLiteral("syb"), QStringLiteral("dh, zfsj"));
+  createLookupIndex(QStringLiteral("syb_zfsj"), QStringLiteral("syb"), QStringLiteral("zfsj"));
+  createLookupIndex(QStringLiteral("syb_zwlx"), QStringLiteral("syb"), QStringLiteral("zwlx, zfsj"));
+  createLookupIndex(QStringLiteral("rzmx_JZDate"), QStringLiteral("rzmx"), QStringLiteral("JZDate"));
   // The shift windows read a period's charges by posting date, stays by
   // arrival or departure and deposits by payment time: without these every such read walks
   // the hotel's whole history. None leads with a column the night audit
   // narrows its reads by, so its plans stay as they were.
-  createLookupIndex(QStringLiteral("IX_zwb_RZRQ_0"), QStringLiteral("zwb"), QStringLiteral("RZRQ_0"));
-  createLookupIndex(QStringLiteral("IX_zwb_deposit"), QStringLiteral("zwb"), QStringLiteral("xmdm, fksj"));
-  createLookupIndex(QStringLiteral("IX_rzmx_ldate"), QStringLiteral("rzmx"), QStringLiteral("ldate"));
-  createLookupIndex(QStringLiteral("IX_rzmx_lddate"), QStringLiteral("rzmx"), QStringLiteral("lddate"));
+  createLookupIndex(QStringLiteral("zwb_RZRQ_0"), QStringLiteral("zwb"), QStringLiteral("RZRQ_0"));
+  createLookupIndex(QStringLiteral("zwb_deposit"), QStringLiteral("zwb"), QStringLiteral("xmdm, fksj"));
+  createLookupIndex(QStringLiteral("rzmx_ldate"), QStringLiteral("rzmx"), QStringLiteral("ldate"));
+  createLookupIndex(QStringLiteral("rzmx_lddate"), QStringLiteral("rzmx"), QStringLiteral("lddate"));
   // The handover window sums a period's payments by method; holding the
   // amount, this index answers each sum from the period's own entries.
-  createLookupIndex(QStringLiteral("IX_syb_zffs"), QStringLiteral("syb"), QStringLiteral("zffs, zfsj, je"));
-  createLookupIndex(QStringLiteral("IX_syslog_sj"), QStringLiteral("syslog"), QStringLiteral("sj"));
+  createLookupIndex(QStringLiteral("syb_zffs"), QStringLiteral("syb"), QStringLiteral("zffs, zfsj, je"));
+  createLookupIndex(QStringLiteral("syslog_sj"), QStringLiteral("syslog"), QStringLiteral("sj"));
   // The hand-in to finance sums the report's payments since the last hand-in,
   // by payment time within the view the hotel reports in.
-  createLookupIndex(QStringLiteral("IX_Rep_KF_FK_zfsj"), QStringLiteral("Rep_KF_FK"), QStringLiteral("iFlag, zfsj"));
+  createLookupIndex(QStringLiteral("Rep_KF_FK_zfsj"), QStringLiteral("Rep_KF_FK"), QStringLiteral("iFlag, zfsj"));
   // The reconciliation window reads the stays settled in a shift by their
   // settlement time, or by checkout time where there is none: on (JZDate,
   // TFSJ) each is one range of the index. It reads hung bills by checkout
   // time, and the deposits still held by kind and open bill.
-  createLookupIndex(QStringLiteral("IX_rzxx_JZDate"), QStringLiteral("rzxx"), QStringLiteral("JZDate, TFSJ"));
-  createLookupIndex(QStringLiteral("IX_rzxx_tfsj"), QStringLiteral("rzxx"), QStringLiteral("tfsj"));
-  createLookupIndex(QStringLiteral("IX_syb_zwlx_dh"), QStringLiteral("syb"), QStringLiteral("zwlx, dh"));
+  createLookupIndex(QStringLiteral("rzxx_JZDate"), QStringLiteral("rzxx"), QStringLiteral("JZDate, TFSJ"));
+  createLookupIndex(QStringLiteral("rzxx_tfsj"), QStringLiteral("rzxx"), QStringLiteral("tfsj"));
+  createLookupIndex(QStringLiteral("syb_zwlx_dh"), QStringLiteral("syb"), QStringLiteral("zwlx, dh"));
   // The few open bills are found by reading the state of every stay; this
   // narrow index is read for that instead of the wide table. It is not led by
   // the state: nearly every stay is closed, and an index by state would be
   // taken for a short read by every search for closed stays.
-  createLookupIndex(QStringLiteral("IX_rzxx_state"), QStringLiteral("rzxx"), QStringLiteral("id, zt, dh"));
+  createLookupIndex(QStringLiteral("rzxx_state"), QStringLiteral("rzxx"), QStringLiteral("id, zt, dh"));
 }
 
 // The night audit reads these tables by day and bill; without an index every
 // read scans all the history the tables hold. Checked apart from the table, so
 // that a run cut off between the two still ends with both.
 void UpgradeRun::createDayIndex(const QString &table, const QString &columns, bool tableCreated) {
-  const QString index = QStringLiteral("IX_") + table + QStringLiteral("_day");
+  const QString index = table + QStringLiteral("_day");
   if ((!tableCreated && indexExists(index)) || !change()) return;
-  dm->ExecSql(QStringLiteral("create index ") + index + QStringLiteral(" on ") + table + QStringLiteral(" (") + columns +
-              QLatin1Char(')'));
-  qCInfo(lcSchema).noquote() << "created index" << index;
+  createIndex(index, table, columns);
 }
 
 // Adds whichever of the columns ("name type") are missing, in one statement;

@@ -10,8 +10,23 @@ namespace auditcore {
 namespace {
 
 bool isPlainNumber(const QString &text) {
-  static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+  static const QRegularExpression number(
+      QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?")));
   return number.match(text).hasMatch();
+}
+
+bool runsOn(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+         c == QLatin1Char('$') || c == QLatin1Char('.');
+}
+
+// Whether `before` and `after`, side by side, would read as one token: two
+// literals become one with a doubled quote inside, a name or number takes in
+// the digits or letters beside it. (N before a text makes it national, the
+// same text.)
+bool wouldJoin(QChar before, QChar after) {
+  if (before == QLatin1Char('\'') || after == QLatin1Char('\'')) return before == after;
+  return runsOn(before) && runsOn(after);
 }
 
 // Where the scan stands in the template. Quoted text covers literals and
@@ -67,14 +82,25 @@ QString FillSqlSlots(const QString &sqlTemplate, const std::vector<SqlSlot> &fil
   QChar closing;
   int commentDepth = 0;  // T-SQL nests block comments
   qsizetype i = 0;
+  bool valueEnds = false;  // what comes next must not run into the value just placed
+  const auto put = [&](QStringView piece) {
+    if (valueEnds && !piece.isEmpty() && !filled.isEmpty() && wouldJoin(filled.back(), piece.front())) {
+      filled += QLatin1Char(' ');
+    }
+    filled += piece;
+  };
   const auto copy = [&](qsizetype count) {
-    filled += QStringView(t).mid(i, count);
+    put(QStringView(t).mid(i, count));
+    valueEnds = false;
     i += count;
   };
   while (i < t.size()) {
     if (place == Place::Code || place == Place::Quoted) {
       if (const SqlSlot *slot = slotAt(t, i, longestFirst)) {
-        filled += slot->value.at(place == Place::Quoted ? closing : QChar());
+        const bool apart = place == Place::Code && slot->value.standsApart();
+        valueEnds = valueEnds || apart;
+        put(slot->value.at(place == Place::Quoted ? closing : QChar()));
+        valueEnds = apart;
         i += slot->name.size();
         continue;
       }

@@ -27,6 +27,9 @@ class SqlValue {
   // null, else inside quoted text that `closing` ends (a literal or a quoted
   // name), whose closing character is then doubled.
   QString at(QChar closing) const;
+  // Placed in the statement's code, a text or number is kept apart from a
+  // neighbour it would run into; a clause is set down exactly as written.
+  bool standsApart() const { return kind_ != Kind::Clause; }
 
  private:
   enum class Kind { Text, Number, Clause };

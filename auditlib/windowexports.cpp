@@ -7,7 +7,6 @@
 #include "auditcore/sysinfo.h"
 #include "auditlib/application.h"
 #include "auditlib/checkinreport.h"
-#include "auditlib/lasterror.h"
 #include "auditlib/ui/checkfrm.h"
 #include "auditlib/ui/jbfrm.h"
 #include "auditlib/ui/kxtfrm.h"
@@ -68,12 +67,6 @@ int32_t showReconciliationWindow(const QString &start, const QString &end, const
 
 int32_t showShiftHandoverWindow(const QString &start, const QString &end, const QString &operatorName) {
   requireWindows();
-  // A handover or hand-in recorded for such a shift would be wrong: no window.
-  if (const QString reversed = auditcore::ReversedShiftMessage(start, end); !reversed.isEmpty()) {
-    auditcore::ShowInfo(reversed);
-    setLastError(reversed);
-    return 0;
-  }
   TfrmJB window;
   window.FShiftStart = start;
   window.FShiftEnd = end;

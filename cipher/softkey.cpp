@@ -3,6 +3,8 @@
 #include "cipher/keytexts.h"
 #include "platform/gbk.h"
 
+#include <algorithm>
+
 namespace cipher {
 namespace {
 
@@ -123,7 +125,13 @@ QString DecryptStoredPassword(const QString &stored) {
 bool IsEncipheredPassword(const QString &stored) {
   if (stored.size() < 16) return false;
   const QByteArray plain = TeaDecryptHex(platform::toGbk(stored), keyTexts().settingsPassword);
-  return TeaEncryptHex(plain, keyTexts().settingsPassword) == stored.toLatin1();
+  // Enciphering again proves the cipher's own zero padding; about one text of
+  // sixteen random hex digits in 256 passes that alone, so the deciphered
+  // bytes must also be a password someone could type.
+  if (TeaEncryptHex(plain, keyTexts().settingsPassword) != stored.toLatin1()) return false;
+  const QString text = platform::fromGbk(plain);
+  return std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c.isPrint() && c != QChar::ReplacementCharacter; });
 }
 
 }  // namespace cipher

@@ -27,8 +27,9 @@ int HexToInt(const QByteArray &hexText);
 // installation's key text. A deciphered "[NA]" stands for an empty password.
 QString EncryptStoredPassword(const QString &password);
 QString DecryptStoredPassword(const QString &stored);
-// True when the stored text is exactly what enciphering some password gives,
-// which a password typed in plain text practically never is.
+// True when the stored text is exactly what enciphering some password gives
+// and that password is printable text: a plain password of hex digits (a
+// generated one) practically never is both.
 bool IsEncipheredPassword(const QString &stored);
 inline constexpr char kEmptyPasswordMark[] = "[NA]";
 

@@ -61,7 +61,7 @@ QString BuildCrossTabColumns(int reportId) {
   return sql + QStringLiteral(" order by sortid, field");
 }
 
-std::vector<SqlSlot> CrossTabSlots(int reportId) {
+std::vector<SqlSlot> CrossTabSlots(int reportId, const std::vector<SqlSlot> &params) {
   std::vector<SqlSlot> fills;
   db::Query rows = openOnModule(crossTabRows(reportId));
   int serial = 0;
@@ -72,12 +72,14 @@ std::vector<SqlSlot> CrossTabSlots(int reportId) {
     const db::ResultSet &result = values.result();
     const bool ranges = values.active() && result.columnIndex(QStringLiteral("daystart")) >= 0 &&
                         result.columnIndex(QStringLiteral("dayend")) >= 0;
+    std::vector<SqlSlot> expressionFills{{placeholder, SqlValue::clause(QString())}};
+    expressionFills.insert(expressionFills.end(), params.begin(), params.end());
     QString list;
     for (values.first(); !values.eof(); values.next()) {
-      const SqlValue value = ranges ? SqlValue::clause(rangeText(values.fieldByName(QStringLiteral("daystart")).asDateTime(),
+      expressionFills.front().value = ranges ? SqlValue::clause(rangeText(values.fieldByName(QStringLiteral("daystart")).asDateTime(),
                                                                  values.fieldByName(QStringLiteral("dayend")).asDateTime()))
                                     : SqlValue::of(values.field(0), result.columns().front().kind);
-      list += QStringLiteral(", (") + FillSqlSlots(expressionTemplate, {{placeholder, value}}) + QStringLiteral(") as ") +
+      list += QStringLiteral(", (") + FillSqlSlots(expressionTemplate, expressionFills) + QStringLiteral(") as ") +
               kColumnPrefix + PadNumber(serial++, 2);
     }
     fills.push_back({placeholder, SqlValue::clause(list)});

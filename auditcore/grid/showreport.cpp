@@ -95,9 +95,10 @@ void ShowReport(GridModel &grid, const QString &title, GridDataSet &dataSet, con
 
   if (grid.tag() != kBuiltColumnsTag) buildColumns(grid, report, title, dataSet);
   if (params.toUpper() == QLatin1String("NULL")) return;
+  const std::vector<SqlSlot> paramSlots = ParamSlots(params);
   // Cross-tab placeholders first: a placeholder named like a parameter slot takes the column list.
-  std::vector<SqlSlot> fills = report.crossTab() ? CrossTabSlots(report.id) : std::vector<SqlSlot>();
-  for (SqlSlot &slot : ParamSlots(params)) fills.push_back(std::move(slot));
+  std::vector<SqlSlot> fills = report.crossTab() ? CrossTabSlots(report.id, paramSlots) : std::vector<SqlSlot>();
+  fills.insert(fills.end(), paramSlots.begin(), paramSlots.end());
   const QString statement = FillSqlSlots(report.statement, fills);
 
   QString error;

@@ -84,16 +84,6 @@ QString AmountText(Money amount) { return platform::FormatCurr(QStringLiteral("0
 
 Money ShownAmount(Money amount) { return Money::parse(AmountText(amount)).value_or(Money()); }
 
-QString ReversedShiftMessage(const QString &shiftStart, const QString &shiftEnd) {
-  QDateTime start;
-  QDateTime end;
-  if (!platform::TryStrToDateTime(shiftStart, start) || !platform::TryStrToDateTime(shiftEnd, end) || start <= end) {
-    return QString();
-  }
-  return QStringLiteral("交班时间有误：开始时间 ") + shiftStart + QStringLiteral(" 晚于结束时间 ") + shiftEnd +
-         QStringLiteral("，不能交班");
-}
-
 HandoverFigures LoadHandoverFigures(const QString &shiftStart, const QString &shiftEnd) {
   platform::StrToDateTime(shiftStart);
   platform::StrToDateTime(shiftEnd);

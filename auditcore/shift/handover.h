@@ -46,10 +46,6 @@ struct HandInFigures {
   QStringList financeUsers;
 };
 
-// The message refusing a shift whose start lies after its end; empty for
-// bounds in order and for a bound that is no date-time (the load says so).
-QString ReversedShiftMessage(const QString &shiftStart, const QString &shiftEnd);
-
 // The handover tab as it stands now. The shift bounds are only checked:
 // a text that is no date-time throws platform::ConvertError. A sum that cannot
 // be read throws db::Error naming its statement.

@@ -13,6 +13,7 @@
 
 #include "db/backends/database_file.h"
 #include "db/backends/embedded_catalog.h"
+#include "db/backends/embedded_collation_version.h"
 #include "db/backends/embedded_errors.h"
 #include "db/backends/embedded_information_schema.h"
 #include "db/backends/embedded_schema.h"
@@ -263,6 +264,7 @@ void EmbeddedConnection::openConnection() {
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
   }
+  embedded::bringIndexesToCollationVersion(handle, name, settings().commandTimeoutSeconds * 1000);
   analyseWhereStatisticsLack(handle);
   handle_ = handle;
   catalog_ = std::make_unique<embedded::EmbeddedCatalog>(handle);

@@ -1,4 +1,4 @@
-// The operators + - * / and Jet's &, and floor, ceiling, round and Jet's
+// The operators + - * / % and Jet's &, and floor, ceiling, round and Jet's
 // rounding to even.
 //
 // Whole numbers (INTEGER values and whole-number texts) stay whole: 5/2 = 2.
@@ -23,7 +23,7 @@
 namespace db::embedded::detail {
 namespace {
 
-enum class Operator { Add, Subtract, Multiply, Divide };
+enum class Operator { Add, Subtract, Multiply, Divide, Modulo };
 
 const char *const kDivideByZero = "Divide by zero error encountered.";
 
@@ -53,6 +53,7 @@ std::optional<Number> wholeArithmetic(Operator op, int64_t x, int64_t y) {
       overflow = x == INT64_MIN && y == -1;
       if (!overflow) result = x / y;
       break;
+    case Operator::Modulo: result = y == -1 ? 0 : x % y; break;
   }
   if (overflow) return std::nullopt;
   return Number{true, result, 0};
@@ -65,6 +66,7 @@ std::optional<Decimal> decimalArithmetic(Operator op, const Number &a, const Dec
     case Operator::Subtract: return subtract(da, db);
     case Operator::Multiply: return multiply(da, db);
     case Operator::Divide: return divide(da, db, quotientScale(a, da, b, db, divisorWritten));
+    case Operator::Modulo: return remainder(da, db);
   }
   return std::nullopt;
 }
@@ -75,6 +77,7 @@ double doubleArithmetic(Operator op, double x, double y) {
     case Operator::Subtract: return x - y;
     case Operator::Multiply: return x * y;
     case Operator::Divide: return x / y;
+    case Operator::Modulo: return std::fmod(x, y);
   }
   return 0;
 }
@@ -83,7 +86,7 @@ bool isZeroNumber(const Number &n) { return n.integer ? n.i == 0 : n.d == 0; }
 
 void numberArithmetic(sqlite3_context *context, Operator op, const Number &a, const Number &b,
                       bool divisorWritten) {
-  if (op == Operator::Divide && isZeroNumber(b)) {
+  if ((op == Operator::Divide || op == Operator::Modulo) && isZeroNumber(b)) {
     sqlite3_result_error(context, kDivideByZero, -1);
     return;
   }
@@ -153,9 +156,37 @@ void operate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_va
   failConversion(context, na ? b : a, na ? na : nb);
 }
 
+// float and real are binary in SQL Server, so their arithmetic is the double's
+// (0.1e0 + 0.2e0 is not 0.3e0), never the exact decimal one.
+void floatOperate(sqlite3_context *context, Operator op, sqlite3_value *a, sqlite3_value *b) {
+  if (isNull(a) || isNull(b)) return sqlite3_result_null(context);
+  auto x = numericArgument(context, a);
+  if (!x) return;
+  auto y = numericArgument(context, b);
+  if (!y) return;
+  if (op == Operator::Divide && y->asDouble() == 0) return sqlite3_result_error(context, kDivideByZero, -1);
+  sqlite3_result_double(context, doubleArithmetic(op, x->asDouble(), y->asDouble()));
+}
+
+void tFloatAdd(sqlite3_context *c, int, sqlite3_value **v) { floatOperate(c, Operator::Add, v[0], v[1]); }
+void tFloatSub(sqlite3_context *c, int, sqlite3_value **v) { floatOperate(c, Operator::Subtract, v[0], v[1]); }
+void tFloatMul(sqlite3_context *c, int, sqlite3_value **v) { floatOperate(c, Operator::Multiply, v[0], v[1]); }
+void tFloatDiv(sqlite3_context *c, int, sqlite3_value **v) { floatOperate(c, Operator::Divide, v[0], v[1]); }
+
+// t_datetime_add(a, b): datetime + datetime moves a by b's distance from
+// 1900-01-01, its days and its time of day.
+void tDateTimeAdd(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(context);
+  auto a = dateTimeOf(argv[0]), b = dateTimeOf(argv[1]);
+  if (!a || !b) return dateConversionError(context);
+  const int64_t moved = toMilliseconds(*a) + toMilliseconds(*b) - sqlServerEpochDay() * kMillisecondsPerDay;
+  resultDateTime(context, fromMilliseconds(moved));
+}
+
 void tAdd(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Add, v[0], v[1]); }
 void tSub(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Subtract, v[0], v[1]); }
 void tMul(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Multiply, v[0], v[1]); }
+void tMod(sqlite3_context *c, int, sqlite3_value **v) { operate(c, Operator::Modulo, v[0], v[1]); }
 // t_div(x, y, 1): y is a whole number written in the statement.
 void tDiv(sqlite3_context *c, int argc, sqlite3_value **v) {
   operate(c, Operator::Divide, v[0], v[1], argc == 3 && sqlite3_value_int(v[2]) == 1);
@@ -188,6 +219,19 @@ void jetOperate(sqlite3_context *context, JetOperator op, sqlite3_value *a, sqli
   if (!x || !y || (*x == INT64_MIN && *y == -1)) return sqlite3_result_error(context, "Overflow", -1);
   if (*y == 0) return sqlite3_result_error(context, kJetDivisionByZero, -1);
   resultNumber(context, Number{true, op == JetOperator::IntegerDivide ? *x / *y : *x % *y, 0});
+}
+
+// Access subtracts one date from another as the Double count of days between
+// them (a time of day a fraction); any other difference is as T-SQL's.
+void tJetSub(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (isText(argv[0]) && isText(argv[1])) {
+    auto x = parseDateTimeText(utf8Of(argv[0])), y = parseDateTimeText(utf8Of(argv[1]));
+    if (x && y) {
+      const auto milliseconds = static_cast<double>(toMilliseconds(*x) - toMilliseconds(*y));
+      return sqlite3_result_double(context, milliseconds / static_cast<double>(kMillisecondsPerDay));
+    }
+  }
+  operate(context, Operator::Subtract, argv[0], argv[1]);
 }
 
 void tJetDiv(sqlite3_context *c, int, sqlite3_value **v) { jetOperate(c, JetOperator::Divide, v[0], v[1]); }
@@ -268,7 +312,9 @@ void roundHalfEvenFunction(sqlite3_context *context, int, sqlite3_value **argv) 
 int registerArithmetic(sqlite3 *connection) {
   static constexpr ScalarEntry entries[] = {
       {"t_add", 2, 2, tAdd},          {"t_sub", 2, 2, tSub},           {"t_mul", 2, 2, tMul},
-      {"t_div", 2, 3, tDiv},          {"t_concat", 2, 2, tConcat},     {"t_jet_div", 2, 2, tJetDiv},
+      {"t_div", 2, 3, tDiv},          {"t_mod", 2, 2, tMod},
+      {"t_float_add", 2, 2, tFloatAdd}, {"t_float_sub", 2, 2, tFloatSub}, {"t_float_mul", 2, 2, tFloatMul},
+      {"t_float_div", 2, 2, tFloatDiv}, {"t_datetime_add", 2, 2, tDateTimeAdd},          {"t_concat", 2, 2, tConcat},     {"t_jet_div", 2, 2, tJetDiv},     {"t_jet_sub", 2, 2, tJetSub},
       {"t_jet_intdiv", 2, 2, tJetIntDiv}, {"t_jet_mod", 2, 2, tJetMod},     {"floor", 1, 1, floorFunction},
       {"ceiling", 1, 1, ceilingFunction}, {"round", 2, 3, roundFunction}, {"t_round_even", 1, 1, roundHalfEvenFunction},
       {"t_jet_round", 1, 2, jetRoundFunction}, {"t_jet_fix", 1, 1, jetFixFunction},

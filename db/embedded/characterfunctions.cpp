@@ -1,4 +1,5 @@
-// ascii, char, nchar, unicode, upper, lower, reverse, stuff and quotename.
+// ascii, char, nchar, unicode, upper, lower, reverse, stuff and quotename, and
+// Access's Asc and String.
 // varchar texts are GBK in SQL Server's Chinese collations, so ascii and char
 // work on the bytes of that code page; nchar and unicode on UTF-16 units.
 
@@ -36,6 +37,30 @@ void charFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   if (*code < 0 || *code > 255) return sqlite3_result_null(context);
   if (*code < 128) return resultText(context, std::string(1, static_cast<char>(*code)));
   resultText(context, platform::fromGbk(QByteArray(1, static_cast<char>(*code))));
+}
+
+constexpr int64_t kLongestRepeat = 1 << 24;
+
+// Access's String(n, c): n times the character c gives, by its code (modulo
+// 256, as in char) or as the first character of a text.
+void jetStringFunction(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (anyNull(2, argv)) return sqlite3_result_null(context);
+  auto count = wholeArgument(context, argv[0]);
+  if (!count) return;
+  if (*count < 0) return sqlite3_result_error(context, "Invalid procedure call or argument", -1);
+  if (*count > kLongestRepeat) return sqlite3_result_error(context, "Out of string space", -1);
+  QString character;
+  if (isText(argv[1]) && !numberOf(argv[1])) {
+    const QString text = qtextOf(argv[1]);
+    if (text.isEmpty()) return sqlite3_result_error(context, "Invalid procedure call or argument", -1);
+    character = text.left(text.at(0).isHighSurrogate() ? 2 : 1);
+  } else {
+    auto code = wholeArgument(context, argv[1]);
+    if (!code) return;
+    const auto byte = static_cast<char>(((*code % 256) + 256) % 256);
+    character = static_cast<unsigned char>(byte) < 128 ? QString(QChar(byte)) : platform::fromGbk(QByteArray(1, byte));
+  }
+  resultText(context, character.repeated(static_cast<qsizetype>(*count)));
 }
 
 void ncharFunction(sqlite3_context *context, int, sqlite3_value **argv) {
@@ -113,6 +138,7 @@ int registerCharacterFunctions(sqlite3 *connection) {
       {"unicode", 1, 1, unicodeFunction},    {"upper", 1, 1, caseFunction<true>},
       {"lower", 1, 1, caseFunction<false>},  {"reverse", 1, 1, reverseFunction},
       {"stuff", 4, 4, stuffFunction},        {"quotename", 1, 2, quotenameFunction},
+      {"t_jet_string", 2, 2, jetStringFunction},
   };
   return addScalars(connection, entries);
 }

@@ -20,6 +20,13 @@ int compareTsqlDateTime(std::string_view a, std::string_view b);
 
 int registerTsqlCollation(sqlite3 *connection);
 
+// The version of the TSQL and TSQLBIN comparisons, kept in each database file
+// (user_version). Raise it with any change to what they find equal or how
+// they order: files written before then get their indexes on them rebuilt.
+// 0: files written before the version was kept (width-sensitive TSQL).
+constexpr int kTextCollationVersion = 1;
+inline constexpr const char *kVersionedCollations[] = {"TSQL", "TSQLBIN"};
+
 // A character as the TSQL collation sees it: full-width forms as their ASCII
 // and narrow counterparts, then case folded. LIKE and the text searches use it
 // too, so that they find what "=" finds.

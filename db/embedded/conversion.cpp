@@ -9,7 +9,9 @@
 // 2, and 0, which the translator gives a money value converted without a style:
 // two decimals); without a style the value converts as the text it is stored as, numbers by
 // their shortest form. The text is cut to its length (30 when none is given), and
-// char(n) is padded with blanks.
+// char(n) is padded with blanks. A number whose type the translator knows goes
+// through t_number_text instead, which never cuts it (see there).
+// To a whole-number type, a text must be written as a whole number.
 // To money and decimal types the result is always a REAL (also when whole), so
 // that a later division divides decimals, not integers.
 
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -163,10 +166,46 @@ std::string withThousands(std::string text) {
   return text;
 }
 
-void toText(sqlite3_context *context, const TargetType &type, sqlite3_value *value, std::optional<int64_t> style) {
+void overflow(sqlite3_context *context, const char *type) {
+  std::string message = std::string("Arithmetic overflow error converting expression to data type ") + type + ".";
+  sqlite3_result_error(context, message.c_str(), -1);
+}
+
+// The type a number converted to text had in the statement: SQL Server treats
+// a text too short for it by that type.
+enum class NumberSource { Unknown, Whole, Exact, Float };
+
+// The exponent of to_chars' scientific form with at least three digits, as
+// SQL Server writes a float ("1.23457e+006").
+std::string withThreeDigitExponent(std::string text) {
+  const size_t e = text.find('e');
+  if (e == std::string::npos) return text;
+  const size_t digits = e + 2;
+  if (text.size() - digits < 3) text.insert(digits, 3 - (text.size() - digits), '0');
+  return text;
+}
+
+// A float as CONVERT writes it: style 1 with 8 and style 2 with 16 significant
+// digits, always in scientific form; otherwise at most 6 digits, in scientific
+// form only where the plain one would need more.
+std::string floatText(double value, int64_t style) {
+  char buffer[64];
+  const bool scientific = style == 1 || style == 2;
+  const auto format = scientific ? std::chars_format::scientific : std::chars_format::general;
+  const int precision = style == 1 ? 7 : style == 2 ? 15 : 6;
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  if (error != std::errc()) return std::to_string(value);
+  return withThreeDigitExponent(std::string(buffer, end));
+}
+
+void toText(sqlite3_context *context, const TargetType &type, sqlite3_value *value, std::optional<int64_t> style,
+            NumberSource source = NumberSource::Unknown) {
   std::string text;
   bool styled = false;
-  if (style && isText(value) && !numberOf(value)) {
+  if (source == NumberSource::Float && !isText(value)) {
+    text = floatText(sqlite3_value_double(value), style.value_or(0));
+    styled = true;
+  } else if (style && isText(value) && !numberOf(value)) {
     if (auto date = parseDateTimeText(utf8Of(value))) {
       if (!isDateStyle(*style)) {
         const std::string message = std::to_string(*style) +
@@ -186,11 +225,24 @@ void toText(sqlite3_context *context, const TargetType &type, sqlite3_value *val
   }
   if (!styled) text = textOf(value);
   if (type.length >= 0) {
-    int64_t characters = characterCount(text);
-    if (characters > type.length) {
-      text.resize(byteOffsetOfCharacter(text, type.length));
-    } else if (type.kind == Kind::FixedText) {
-      text.append(static_cast<size_t>(type.length - characters), ' ');
+    // char(n) and varchar(n) hold n bytes of code page 936, nchar(n) and
+    // nvarchar(n) n UTF-16 units.
+    const bool national = type.name[0] == 'n';
+    int64_t length = storedLength(text, national);
+    if (length > type.length) {
+      // A number is never shown cut: a whole number too long for a char or
+      // varchar shows as "*", anything else is an overflow.
+      if (source == NumberSource::Whole && !national) {
+        text = "*";
+      } else if (source != NumberSource::Unknown) {
+        return overflow(context, type.name.c_str());
+      } else {
+        text.resize(byteOffsetOfStoredLength(text, type.length, national));
+      }
+      length = storedLength(text, national);
+    }
+    if (length < type.length && type.kind == Kind::FixedText) {
+      text.append(static_cast<size_t>(type.length - length), ' ');
     }
   }
   resultText(context, text);
@@ -230,11 +282,6 @@ void toDateTime(sqlite3_context *context, const TargetType &type, sqlite3_value 
   resultDateTime(context, *date);
 }
 
-void overflow(sqlite3_context *context, const char *type) {
-  std::string message = std::string("Arithmetic overflow error converting expression to data type ") + type + ".";
-  sqlite3_result_error(context, message.c_str(), -1);
-}
-
 // A number text as SQL Server's money conversion reads it: a currency sign and
 // thousands separators are allowed.
 std::optional<Number> moneyText(std::string_view text) {
@@ -269,6 +316,11 @@ void toNumber(sqlite3_context *context, const TargetType &type, sqlite3_value *v
     }
   }
   if (!number) return conversionError(context, utf8Of(value), type.name.c_str());
+  // A text converts to a whole-number type only when it is written as one:
+  // '1.5' is no int.
+  if (type.kind == Kind::Integer && isText(value) && !number->integer) {
+    return conversionError(context, utf8Of(value), type.name.c_str());
+  }
   switch (type.kind) {
     case Kind::Float: return sqlite3_result_double(context, number->asDouble());
     case Kind::Bit: return sqlite3_result_int(context, number->integer ? number->i != 0 : number->d != 0);
@@ -321,6 +373,25 @@ void convertFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
   }
 }
 
+// t_number_text(type, source, x [, style]): convert of a number to a text type,
+// where the translator knows the number's type: 'whole' (int, bit), 'exact'
+// (decimal, money; x may come as its text already) or 'float'.
+void numberTextFunction(sqlite3_context *context, int argc, sqlite3_value **argv) {
+  auto type = typeArgument(context, argv[0]);
+  if (!type || (type->kind != Kind::Text && type->kind != Kind::FixedText)) {
+    sqlite3_value *converted[] = {argv[0], argv[2]};
+    return convertFunction(context, 2, converted);
+  }
+  if (isNull(argv[2])) return sqlite3_result_null(context);
+  const std::string_view source = utf8Of(argv[1]);
+  const NumberSource from = source == "whole"   ? NumberSource::Whole
+                            : source == "float" ? NumberSource::Float
+                                                : NumberSource::Exact;
+  std::optional<int64_t> style;
+  if (argc == 4 && !isNull(argv[3])) style = sqlite3_value_int64(argv[3]);
+  toText(context, *type, argv[2], style, from);
+}
+
 // t_store(type, x): x as a column of that type stores it, which is convert's
 // work, except that a char(n) column pads a shorter text without cutting a
 // longer one (the column's length check refuses that one).
@@ -328,24 +399,15 @@ void storeFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   auto type = typeArgument(context, argv[0]);
   if (!type || type->kind != Kind::FixedText || isNull(argv[1])) return convertFunction(context, 2, argv);
   std::string text = textOf(argv[1]);
-  const int64_t characters = characterCount(text);
-  if (characters < type->length) text.append(static_cast<size_t>(type->length - characters), ' ');
+  const int64_t length = storedLength(text, type->name[0] == 'n');
+  if (length < type->length) text.append(static_cast<size_t>(type->length - length), ' ');
   resultText(context, text);
 }
 
 // t_number(type, x): a text compared with a number of that type, converted to
-// it. A text that reads as no number matches nothing (NULL): SQL Server stops
-// the statement there, but only when its plan reaches that row, and the engine's
-// plan cannot follow SQL Server's.
+// it. A text that reads as no number stops the statement with SQL Server's
+// conversion error: finding no match instead would show a report fewer rows.
 void comparedNumberFunction(sqlite3_context *context, int, sqlite3_value **argv) {
-  auto type = typeArgument(context, argv[0]);
-  if (type && isText(argv[1])) {
-    const std::string text(utf8Of(argv[1]));
-    const bool flag = type->kind == Kind::Bit &&
-                      (sqlite3_stricmp(text.c_str(), "true") == 0 || sqlite3_stricmp(text.c_str(), "false") == 0);
-    const bool readable = flag || (type->kind == Kind::Money ? moneyText(text) : numberFromText(text)).has_value();
-    if (!readable) return sqlite3_result_null(context);
-  }
   convertFunction(context, 2, argv);
 }
 
@@ -369,6 +431,28 @@ void decimalTextFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   resultText(context, db::embedded::toText(*exact, static_cast<int>(std::clamp<int64_t>(sqlite3_value_int64(argv[1]), 0, 38))));
 }
 
+// A text of nothing but a sign, a currency sign and a point ("+", "-", "$",
+// ".", "-$."): SQL Server's isnumeric counts these as numbers, money's
+// conversion reading them as 0.
+bool isBareNumberSign(std::string_view text) {
+  auto skip = [&](std::string_view prefix) {
+    const bool found = text.substr(0, prefix.size()) == prefix;
+    if (found) text.remove_prefix(prefix.size());
+    return found;
+  };
+  auto currency = [&] { return skip("$") || skip("\xC2\xA5") || skip("\xEF\xBF\xA5"); };
+  auto sign = [&] { return skip("+") || skip("-"); };
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return false;
+  if (currency()) {
+    sign();
+  } else if (sign()) {
+    currency();
+  }
+  return text.empty() || text == ".";
+}
+
 // isnumeric(x): 1 when x converts to one of the number types (int, money,
 // decimal or float), so a currency sign and thousands separators count; else 0.
 void isNumericFunction(sqlite3_context *context, int, sqlite3_value **argv) {
@@ -376,7 +460,8 @@ void isNumericFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   if (!isText(argv[0])) return sqlite3_result_int(context, 1);
   const std::string_view text = utf8Of(argv[0]);
   const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-  sqlite3_result_int(context, !blank && (numberFromText(text) || moneyText(text)) ? 1 : 0);
+  const bool number = numberFromText(text) || moneyText(text) || isBareNumberSign(text);
+  sqlite3_result_int(context, !blank && number ? 1 : 0);
 }
 
 }  // namespace
@@ -386,6 +471,7 @@ int registerConvert(sqlite3 *connection) {
   if (rc == SQLITE_OK) rc = addScalar(connection, "t_decimal_text", 2, 2, decimalTextFunction);
   if (rc == SQLITE_OK) rc = addScalar(connection, "isnumeric", 1, 1, isNumericFunction);
   if (rc == SQLITE_OK) rc = addScalar(connection, "t_store", 2, 2, storeFunction);
+  if (rc == SQLITE_OK) rc = addScalar(connection, "t_number_text", 3, 4, numberTextFunction);
   if (rc == SQLITE_OK) rc = addScalar(connection, "t_decimal", 1, 1, wholeAsDecimalFunction);
   return rc == SQLITE_OK ? addScalar(connection, "t_number", 2, 2, comparedNumberFunction) : rc;
 }

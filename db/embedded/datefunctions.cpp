@@ -1,4 +1,5 @@
-// getdate, Jet's Date(), datediff, dateadd, datepart, year, month, day, isdate.
+// getdate, Jet's Date(), datediff, dateadd, datepart, year, month, day, isdate,
+// and Jet's DateSerial and TimeSerial.
 // Weeks start on Sunday and weekday 1 is Sunday (SQL Server's DATEFIRST 7).
 
 #include "db/embedded/functions.h"
@@ -166,6 +167,49 @@ void isdate(sqlite3_context *context, int, sqlite3_value **argv) {
   sqlite3_result_int(context, date && date->year >= kFirstSqlServerYear ? 1 : 0);
 }
 
+const char *const kInvalidCall = "Invalid procedure call or argument";
+
+// Access's DateSerial(y, m, d): a month or day beyond its range carries into
+// the year and month (DateSerial(2024, 14, 0) is 2025-01-31); a year 0-29 is
+// 20xx, 30-99 19xx.
+void jetDateSerial(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (anyNull(3, argv)) return sqlite3_result_null(context);
+  auto year = wholeArgument(context, argv[0]);
+  if (!year) return;
+  auto month = wholeArgument(context, argv[1]);
+  if (!month) return;
+  auto day = wholeArgument(context, argv[2]);
+  if (!day) return;
+  if (*year >= 0 && *year <= 99) *year += *year < 30 ? 2000 : 1900;
+  const int64_t months = *year * 12 + (*month - 1);
+  const int64_t firstYear = months >= 0 ? months / 12 : (months - 11) / 12;
+  if (firstYear < 100 || firstYear > 9999 || std::abs(*day) > 10'000'000) {
+    return sqlite3_result_error(context, kInvalidCall, -1);
+  }
+  const SqlDateTime first{static_cast<int>(firstYear), static_cast<int>(months - firstYear * 12 + 1), 1};
+  const SqlDateTime date = fromMilliseconds(toMilliseconds(first) + (*day - 1) * kMillisecondsPerDay);
+  if (date.year < 100 || date.year > 9999) return sqlite3_result_error(context, kInvalidCall, -1);
+  resultDateTime(context, date);
+}
+
+// Access's TimeSerial(h, m, s): a time of Access's day 0 (1899-12-30), the
+// hours, minutes and seconds beyond their range carrying over
+// (TimeSerial(25, 0, 0) is 01:00 of the next day).
+void jetTimeSerial(sqlite3_context *context, int, sqlite3_value **argv) {
+  if (anyNull(3, argv)) return sqlite3_result_null(context);
+  int64_t seconds = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto part = wholeArgument(context, argv[i]);
+    if (!part) return;
+    if (std::abs(*part) > 1'000'000'000) return sqlite3_result_error(context, kInvalidCall, -1);
+    seconds = seconds * 60 + *part;
+  }
+  // Access keeps a time before its day 0 in a form of its own
+  if (seconds < 0) return sqlite3_result_error(context, "TimeSerial before 00:00:00 is not supported", -1);
+  const SqlDateTime dayZero{1899, 12, 30};
+  resultDateTime(context, fromMilliseconds(toMilliseconds(dayZero) + seconds * 1000));
+}
+
 }  // namespace
 
 int registerDateFunctions(sqlite3 *connection) {
@@ -184,6 +228,8 @@ int registerDateFunctions(sqlite3 *connection) {
       {"month", 1, singlePart<DatePart::Month>},
       {"day", 1, singlePart<DatePart::Day>},
       {"isdate", 1, isdate},
+      {"t_jet_dateserial", 3, jetDateSerial},
+      {"t_jet_timeserial", 3, jetTimeSerial},
   };
   for (const Entry &e : entries) {
     if (int rc = addScalar(connection, e.name, e.args, e.args, e.function); rc != SQLITE_OK) return rc;

@@ -183,6 +183,11 @@ std::optional<Decimal> multiply(const Decimal &a, const Decimal &b) {
   return result;
 }
 
+std::optional<Decimal> remainder(Decimal a, Decimal b) {
+  if (b.units == 0 || !align(a, b)) return std::nullopt;
+  return Decimal{a.units % b.units, a.scale};
+}
+
 std::optional<Decimal> divide(const Decimal &a, const Decimal &b, int scale) {
   if (b.units == 0) return std::nullopt;
   int exponent = scale - a.scale + b.scale;

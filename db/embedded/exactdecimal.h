@@ -44,6 +44,9 @@ std::optional<Decimal> multiply(const Decimal &a, const Decimal &b);
 // The quotient to `scale` decimals, cut toward zero as SQL Server's decimal
 // division does; nothing when b is zero or the quotient does not fit.
 std::optional<Decimal> divide(const Decimal &a, const Decimal &b, int scale);
+// a - b * (a / b cut to a whole number): the sign is a's, as with SQL
+// Server's %; nothing when b is zero or the operands cannot be aligned.
+std::optional<Decimal> remainder(Decimal a, Decimal b);
 // To `scale` decimals (may be negative: round(1234, -2) = 1200).
 std::optional<Decimal> roundDecimal(const Decimal &a, int scale, Rounding rounding);
 

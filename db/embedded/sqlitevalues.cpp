@@ -1,5 +1,7 @@
 #include "db/embedded/sqlitevalues.h"
 
+#include "platform/gbk.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -138,6 +140,29 @@ size_t byteOffsetOfCharacter(std::string_view utf8, int64_t index) {
     }
   }
   return utf8.size();
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+int64_t storedLength(std::string_view utf8, bool national) {
+  if (isAscii(utf8)) return static_cast<int64_t>(utf8.size());
+  QString characters = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return national ? characters.size() : platform::toGbk(characters).size();
+}
+
+size_t byteOffsetOfStoredLength(std::string_view utf8, int64_t limit, bool national) {
+  int64_t used = 0;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t end = i + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    used += storedLength(utf8.substr(i, end - i), national);
+    if (used > limit) break;
+    i = end;
+  }
+  return i;
 }
 
 void resultNumber(sqlite3_context *context, const Number &number) {

@@ -54,6 +54,14 @@ int64_t characterCount(std::string_view utf8);
 // Byte offset of character `index` (0-based), or the text's size beyond its end.
 size_t byteOffsetOfCharacter(std::string_view utf8, int64_t index);
 
+bool isAscii(std::string_view text);
+// The length of a text as a varchar column stores it (GBK bytes: a Chinese
+// character takes two) or as an nvarchar column does (UTF-16 units).
+int64_t storedLength(std::string_view utf8, bool national);
+// Byte offset of the end of the longest head of the text whose stored length
+// is at most `limit`: a character that would only fit in part is left out.
+size_t byteOffsetOfStoredLength(std::string_view utf8, int64_t limit, bool national);
+
 void resultNumber(sqlite3_context *context, const Number &number);
 void resultText(sqlite3_context *context, std::string_view utf8);
 void resultText(sqlite3_context *context, const QString &text);

@@ -6,7 +6,6 @@
 #include "db/embedded/functions.h"
 #include "db/embedded/sqlitevalues.h"
 
-#include "platform/gbk.h"
 
 #include <algorithm>
 
@@ -16,10 +15,6 @@ namespace {
 std::string_view withoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
-}
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 void invalidLength(sqlite3_context *context, const char *function) {
@@ -160,14 +155,6 @@ void replaceFunction(sqlite3_context *context, int, sqlite3_value **argv) {
   }
   result += QStringView(text).mid(from);
   resultText(context, result);
-}
-
-// The length of a text as a varchar column stores it (GBK bytes) or as an
-// nvarchar column does (UTF-16 units).
-int64_t storedLength(std::string_view text, bool national) {
-  if (isAscii(text)) return static_cast<int64_t>(text.size());
-  QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return national ? characters.size() : platform::toGbk(characters).size();
 }
 
 // t_fits(value, n, national): does the value fit a char/varchar(n) column

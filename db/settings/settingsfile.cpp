@@ -1,11 +1,22 @@
 #include "settingsfile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "cipher/softkey.h"
 #include "platform/inifile.h"
+#include "platform/logging.h"
 
 namespace db {
+namespace {
+
+// A text the cipher could have written: an even count of at least 16 hex digits.
+bool mayBeEnciphered(const QString &stored) {
+  static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("([0-9A-Fa-f]{2}){8,}")));
+  return hex.match(stored).hasMatch();
+}
+
+}  // namespace
 
 ConnectionSettings readSettingsFile(const QString &iniFile) {
   const QFileInfo file(iniFile);
@@ -25,7 +36,14 @@ ConnectionSettings readSettingsFile(const QString &iniFile) {
   // Files written before the flag existed hold the enciphered form without it;
   // such a text is recognised, so that both kinds of file keep working.
   const bool flagged = ini.readInteger(QStringLiteral("Main"), QStringLiteral("DbPswEncry"), 0) == 1;
-  if (flagged || cipher::IsEncipheredPassword(settings.password)) {
+  const bool guessedEnciphered = !flagged && cipher::IsEncipheredPassword(settings.password);
+  if (!flagged && mayBeEnciphered(settings.password)) {
+    qCInfo(lcDatabase).noquote() << QStringLiteral("StrDbPsw of %1 has no DbPswEncry=1 and is hex digits: %2")
+                                        .arg(file.absoluteFilePath(), guessedEnciphered
+                                                                          ? QStringLiteral("read as an enciphered password")
+                                                                          : QStringLiteral("taken as written, as it is no enciphered password"));
+  }
+  if (flagged || guessedEnciphered) {
     settings.password = cipher::DecryptStoredPassword(settings.password);
     settings.refusedLoginHint =
         QStringLiteral("StrDbPsw of %1 was deciphered, as %2; if it holds the password as written, set "

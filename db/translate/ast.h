@@ -311,6 +311,7 @@ struct AlterColumnType {
 };
 struct TruncateTable {
   QualifiedName table;
+  bool hasIdentity = false;  // set when the catalog knows the table's identity column
 };
 struct Backup {
   std::string database;

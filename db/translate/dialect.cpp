@@ -78,6 +78,10 @@ void addJetFunctions(DialectInfo &d) {
   auto &f = d.functions;
   f["isnull"] = {FK::IsNullTest, {}, 1, 1, {}};
   f["nz"] = {FK::Nz, "ifnull", 1, 2, {}};
+  f["switch"] = {FK::Switch, {}, 2, -1, {}};
+  f["string"] = {FK::Rename, "t_jet_string", 2, 2, {}};
+  f["dateserial"] = {FK::Rename, "t_jet_dateserial", 3, 3, {}};
+  f["timeserial"] = {FK::Rename, "t_jet_timeserial", 3, 3, {}};
   f["now"] = {FK::Rename, "getdate", 0, 0, {}};
   f["date"] = {FK::Rename, "t_today", 0, 0, {}};
   f["len"] = {FK::Rename, "length", 1, 1, {}};

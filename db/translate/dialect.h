@@ -26,6 +26,7 @@ enum class FunctionKind {
   InStr,         // Jet instr([start,] s, find): charindex(find, s [, start])
   Mid,           // Jet mid(s, start [, n]): substring(s, start, n)
   Nz,            // Jet nz(x [, y]): ifnull(x, y or '')
+  Switch,        // Jet switch(c1, v1, c2, v2, ..): CASE WHEN c1 THEN v1 .. END
 };
 
 struct FunctionRule {

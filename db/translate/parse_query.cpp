@@ -7,9 +7,11 @@ namespace db::translate {
 
 using namespace ast;
 
+// A loop, where a recursion would take a stack frame for every parenthesis
+// of the statement before the nesting limit is met.
 bool Parser::atSelectStart(size_t ahead) const {
-  if (atWord("select", ahead)) return true;
-  return atSymbol("(", ahead) && atSelectStart(ahead + 1);
+  while (atSymbol("(", ahead)) ++ahead;
+  return atWord("select", ahead);
 }
 
 SelectPtr Parser::parenthesizedSelect() {
@@ -20,7 +22,11 @@ SelectPtr Parser::parenthesizedSelect() {
 }
 
 SelectPtr Parser::select() {
-  const Nesting nesting(*this, peek());
+  // A query inside a query goes through a dozen functions of the parser and of
+  // each rewrite where a parenthesis goes through one or two: it takes as many
+  // levels of the limit, which still leaves far more than SQL Server's 32
+  // levels of subqueries.
+  const Nesting nesting(*this, peek(), depth_ == 0 ? 1 : kLevelsOfAQuery);
   auto query = std::make_unique<Select>();
   query->pos = peek().pos;
   query->cores.push_back(selectMember());
@@ -180,6 +186,8 @@ std::vector<TableRefPtr> Parser::fromList() {
 
 TableRefPtr Parser::tableRef() {
   TableRefPtr left = tablePrimary();
+  // Each join folded in puts the tree one level deeper.
+  Nesting chain(*this, peek(), 0);
   for (;;) {
     const Token &t = peek();
     JoinKind kind;
@@ -208,6 +216,7 @@ TableRefPtr Parser::tableRef() {
     } else {
       return left;
     }
+    chain.deepen(t);
     Join join{kind, std::move(left), tablePrimary(), nullptr};
     if (kind != JoinKind::Cross && kind != JoinKind::CrossApply && kind != JoinKind::OuterApply) {
       expectWord("on");
@@ -219,10 +228,13 @@ TableRefPtr Parser::tableRef() {
 
 TableRefPtr Parser::tablePrimary() {
   TableRefPtr table = tableSource();
+  Nesting chain(*this, peek(), 0);
   for (;;) {
     if (atWord("pivot") && atSymbol("(", 1)) {
+      chain.deepen(peek());
       table = pivot(std::move(table));
     } else if (atWord("unpivot") && atSymbol("(", 1)) {
+      chain.deepen(peek());
       table = unpivot(std::move(table));
     } else {
       return table;
@@ -280,6 +292,7 @@ TableRefPtr Parser::tableSource() {
       return std::make_unique<TableRef>(
           TableRef{DerivedTable{std::move(query), std::move(alias)}, start.pos});
     }
+    const Nesting nesting(*this, start);
     next();  // Jet's "(a inner join b on ..) inner join c on .."
     TableRefPtr inner = tableRef();
     expectSymbol(")");

@@ -147,6 +147,7 @@ ast::Statement Parser::statement() {
     expectWord("table");
     return {ast::TruncateTable{qualifiedName("table name")}, start.pos};
   }
+  if (start.isWord("transform")) fail("TRANSFORM .. PIVOT (a crosstab query) is not supported", start);
   if (start.kind == TokenKind::End) fail("empty statement", start);
   fail("unsupported statement " + describe(start), start);
 }

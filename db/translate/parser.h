@@ -106,6 +106,7 @@ class Parser {
   // rewrites and the writer, so its depth must stay far below what a thread's
   // stack holds.
   static constexpr int kMaxDepth = 1000;
+  static constexpr int kLevelsOfAQuery = 10;
   class Nesting {
    public:
     Nesting(Parser &parser, const Token &at, int levels = 1);

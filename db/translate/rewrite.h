@@ -21,6 +21,11 @@ void mapFunctions(ast::Statement &statement, const DialectInfo &dialect);
 // selectIntoToCreateTable and applyTypes (typing.h) run between mapFunctions
 // and arithmeticToCalls.
 
+// Access gives a condition used as a value (a result column, an operand, a
+// function's argument, a value stored) as -1 for true, 0 for false
+// (rewrite_jet.cpp). Nothing for T-SQL.
+void accessTruthValues(ast::Statement &statement, const DialectInfo &dialect);
+
 // + - * / and Jet & to t_add, t_sub, t_mul, t_div, t_concat calls; Jet's /, \ and
 // Mod to t_jet_div, t_jet_intdiv, t_jet_mod.
 void arithmeticToCalls(ast::Statement &statement, const DialectInfo &dialect);

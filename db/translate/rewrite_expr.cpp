@@ -95,6 +95,22 @@ void checkWindow(const Call &c, bool aggregate, const Pos &pos) {
   if (c.distinct) fail("DISTINCT is not allowed with the OVER clause ('" + c.name + "')", pos);
 }
 
+bool isIntervalText(const Expr &arg, std::string_view interval) {
+  const auto *l = std::get_if<Literal>(&arg.node);
+  return l && l->kind == Literal::Kind::String && lower(l->text) == interval;
+}
+
+// Access's DateDiff("w", a, b) counts whole weeks from a's weekday, where its
+// "w" elsewhere is the weekday: the days between, 7 to a week, cut toward 0.
+void wholeWeeksBetween(ExprPtr &e, Call &c) {
+  const Pos pos = e->pos;
+  c.args[0] = text("day", pos);
+  std::vector<ExprPtr> args;
+  args.push_back(std::move(e));
+  args.push_back(number("7", pos));
+  e = call("t_jet_intdiv", std::move(args), pos);
+}
+
 void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
   const FunctionRule *rule = dialect.function(c.name);
   if (!rule) fail("unknown function '" + c.name + "'", e->pos);
@@ -114,6 +130,9 @@ void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
       c.name = rule->target;
       return;
     case FunctionKind::DatePartArg:
+      if (dialect.id == Dialect::Jet && c.name == "datediff" && isIntervalText(*args[0], "w")) {
+        return wholeWeeksBetween(e, c);
+      }
       args[0] = datePart(args[0], c.name);
       c.name = rule->target;
       if (c.name == "datename") nameOfDatePart(e, c);
@@ -162,6 +181,14 @@ void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
       if (args.size() == 1) args.push_back(text("", pos));
       c.name = rule->target;
       return;
+    case FunctionKind::Switch: {
+      // Null when no condition holds, as Access gives it
+      if (args.size() % 2 != 0) fail("Switch takes pairs of a condition and a value", pos);
+      Case kase;
+      for (size_t i = 0; i < args.size(); i += 2) kase.whens.emplace_back(std::move(args[i]), std::move(args[i + 1]));
+      e = make(std::move(kase), pos);
+      return;
+    }
   }
 }
 
@@ -241,16 +268,15 @@ void arithmeticToCalls(Statement &statement, const DialectInfo &dialect) {
     const char *name = nullptr;
     switch (b->op) {
       case BinOp::Add: name = "t_add"; break;
-      case BinOp::Sub: name = "t_sub"; break;
+      case BinOp::Sub: name = jet ? "t_jet_sub" : "t_sub"; break;
       case BinOp::Mul: name = "t_mul"; break;
       // Access divides in floating point, and its \ and Mod work on whole
       // numbers, where SQL Server keeps the operands' types.
       case BinOp::Div: name = jet ? "t_jet_div" : "t_div"; break;
       case BinOp::IntDiv: name = "t_jet_intdiv"; break;
-      case BinOp::Mod:
-        if (!jet) return;
-        name = "t_jet_mod";
-        break;
+      // SQLite's % cuts both operands to whole numbers; SQL Server keeps the
+      // decimals (10.5 % 4 is 2.5).
+      case BinOp::Mod: name = jet ? "t_jet_mod" : "t_mod"; break;
       case BinOp::Concat: name = "t_concat"; break;
       default: return;
     }

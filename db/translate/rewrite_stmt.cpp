@@ -343,6 +343,7 @@ void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog 
   applyToSubqueries(statement);
   selectIntoToCreateTable(statement);
   applyTypes(statement, dialect, catalog);
+  accessTruthValues(statement, dialect);
   arithmeticToCalls(statement, dialect);
   collateComparisons(statement);
   collateComputedKeys(statement);

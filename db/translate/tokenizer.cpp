@@ -77,17 +77,31 @@ class Lexer {
       } else if (c == '-' && peek(1) == '-') {
         while (i_ < sql_.size() && peek() != '\n') advance();
       } else if (c == '/' && peek(1) == '*') {
-        ast::Pos start = here();
-        advance();
-        advance();
-        while (i_ < sql_.size() && !(peek() == '*' && peek(1) == '/')) advance();
-        if (i_ >= sql_.size()) fail("unterminated comment", start);
-        advance();
-        advance();
+        skipBlockComment();
       } else {
         return;
       }
     }
+  }
+
+  // Block comments nest as on SQL Server: a quote in `/* /* */ ' */` is
+  // comment, not the start of a literal.
+  void skipBlockComment() {
+    const ast::Pos start = here();
+    int depth = 0;
+    do {
+      if (i_ + 1 >= sql_.size()) fail("unterminated comment", start);
+      if (peek() == '/' && peek(1) == '*') {
+        ++depth;
+      } else if (peek() == '*' && peek(1) == '/') {
+        --depth;
+      } else {
+        advance();
+        continue;
+      }
+      advance();
+      advance();
+    } while (depth > 0);
   }
 
   // Reads up to `close`, a doubled `close` standing for one.

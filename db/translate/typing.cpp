@@ -5,6 +5,7 @@
 
 #include "db/translate/overloaded.h"
 #include "db/translate/tokenizer.h"
+#include "db/translate/translate.h"
 #include "db/translate/writer.h"
 
 namespace db::translate {
@@ -196,6 +197,10 @@ class Typer {
                      expr(n.where, &scope);
                    },
                    [&](CreateTableAs &n) { createTableAs(n); },
+                   [&](TruncateTable &n) {
+                     const Source table = namedSource(n.table, std::nullopt);
+                     for (const Catalog::Column &c : table.columns()) n.hasIdentity = n.hasIdentity || c.identity;
+                   },
                    [](auto &) {},
                },
                s.node);
@@ -270,18 +275,23 @@ class Typer {
     return s.alias == qualifier || (s.alias.empty() && s.table == qualifier) || s.table == qualifier;
   }
 
-  SqlType columnType(const Column &c, const Scope *scope) const {
+  const Catalog::Column *catalogColumn(const Column &c, const Scope *scope) const {
     const std::string &name = c.parts.back().text;
     std::string qualifier = c.parts.size() >= 2 ? lower(c.parts[c.parts.size() - 2].text) : std::string();
     for (const Scope *s = scope; s; s = s->outer) {
       for (const Source &source : s->sources) {
         if (!qualifier.empty() && !sourceMatches(source, qualifier)) continue;
         for (const Catalog::Column &column : source.columns()) {
-          if (sameText(column.name, name)) return column.type;
+          if (sameText(column.name, name)) return &column;
         }
       }
     }
-    return {};
+    return nullptr;
+  }
+
+  SqlType columnType(const Column &c, const Scope *scope) const {
+    const Catalog::Column *column = catalogColumn(c, scope);
+    return column ? column->type : SqlType{};
   }
 
   // ---- types of expressions ----
@@ -295,6 +305,8 @@ class Typer {
               switch (l.kind) {
                 case Literal::Kind::Number: {
                   if (l.text.find_first_of(".eE") == std::string::npos) return kindOnly(Kind::Integer);
+                  // 1e3 is a float constant in T-SQL; Jet reads every number as its value
+                  if (tsql_ && l.text.find_first_of("eE") != std::string::npos) return kindOnly(Kind::Float);
                   const size_t point = l.text.find('.');
                   const bool plain = point != std::string::npos && l.text.find_first_of("eE") == std::string::npos;
                   return decimalOfScale(plain ? static_cast<int>(l.text.size() - point - 1) : -1);
@@ -357,15 +369,16 @@ class Typer {
     }
   }
 
-  // The result of + - * / from its operands' types; a decimal sum, difference
-  // or product of known scales has SQL Server's scale (a whole number's is 0).
+  // The result of + - * / % from its operands' types; a decimal sum,
+  // difference, product or remainder of known scales has SQL Server's scale (a
+  // whole number's is 0).
   static SqlType combine(BinOp op, const SqlType &a, const SqlType &b) {
     if (a.kind == Kind::Unknown || b.kind == Kind::Unknown) return {};
     if (a.kind == Kind::Text && b.kind == Kind::Text) return kindOnly(Kind::Text);
     Kind ka = a.kind == Kind::Text ? b.kind : a.kind;
     Kind kb = b.kind == Kind::Text ? a.kind : b.kind;
     const Kind kind = rank(ka) >= rank(kb) ? ka : kb;
-    if (kind != Kind::Decimal || op == BinOp::Div || op == BinOp::Mod) return kindOnly(kind);
+    if (kind != Kind::Decimal || op == BinOp::Div) return kindOnly(kind);
     auto scaleOf = [](const SqlType &t) {
       if (t.kind == Kind::Integer || t.kind == Kind::Bit) return 0;
       return t.kind == Kind::Decimal ? t.scale : -1;
@@ -389,13 +402,17 @@ class Typer {
   SqlType callType(const Call &c, const Scope *scope) const {
     const std::string &n = c.name;
     auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
-    if (n == "convert" || n == "t_store") {
+    if (n == "convert" || n == "t_store" || n == "t_number_text") {
       const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);
       return l ? typeOfText(l->text) : SqlType{};
     }
     if (n == "t_decimal") return kindOnly(Kind::Decimal);
+    if (n.rfind("t_float_", 0) == 0) return kindOnly(Kind::Float);
+    if (n == "t_datetime_add") return kindOnly(Kind::DateTime);
     if (n == "row_number" || n == "rank" || n == "dense_rank" || n == "ntile") return kindOnly(Kind::Integer);
-    if (n == "getdate" || n == "dateadd" || n == "t_today") return kindOnly(Kind::DateTime);
+    if (n == "getdate" || n == "dateadd" || n == "t_today" || n == "t_jet_dateserial" || n == "t_jet_timeserial") {
+      return kindOnly(Kind::DateTime);
+    }
     if (n == "count" || n == "datediff" || n == "datepart" || n == "year" || n == "month" || n == "day" ||
         n == "len" || n == "length" || n == "charindex" || n == "last_insert_rowid" || n == "isdate" ||
         n == "t_datalength" || n == "ascii" || n == "unicode" || n == "patindex" || n == "isnumeric") {
@@ -502,12 +519,12 @@ class Typer {
   void rewrite(ExprPtr &e, const Scope *scope) {
     if (auto *b = std::get_if<Binary>(&e->node)) {
       if (isComparison(b->op)) return comparePair(b->left, b->right, scope);
-      if (tsql_ && isArithmetic(b->op) && typeOf(*e, scope).kind == Kind::Money) {
-        wrapInConversion(e, "convert", "money");
-      }
+      if (tsql_ && (isArithmetic(b->op) || b->op == BinOp::Mod)) arithmeticByType(e, *b, scope);
     } else if (auto *bt = std::get_if<Between>(&e->node)) {
       convertTextToNumber(bt->operand, bt->low, scope);
       convertTextToNumber(bt->operand, bt->high, scope);
+      convertNumberToDateTime(bt->operand, bt->low, scope);
+      convertNumberToDateTime(bt->operand, bt->high, scope);
       collateDateTimes(bt->operand, bt->low, scope);
       collateDateTimes(bt->operand, bt->high, scope);
     } else if (auto *in = std::get_if<In>(&e->node)) {
@@ -533,11 +550,15 @@ class Typer {
     }
   }
 
-  // A result of decimal or float type gives its whole-number values as that
-  // type ("then 1 else 2.5" is 1.0), so that arithmetic on it divides as a
-  // decimal and the value reads as one.
+  // The results of CASE, COALESCE and IIF all take the type of the highest
+  // among them: a text one is converted to it ('007' gives 7), and a whole
+  // number given where the type is a decimal or float is one ("then 1 else
+  // 2.5" is 1.0), so that arithmetic on it divides as a decimal and the value
+  // reads as one.
   void widenWholeResults(const SqlType &type, const std::vector<ExprPtr *> &results, const Scope *scope) {
-    if (!tsql_ || (type.kind != Kind::Decimal && type.kind != Kind::Float)) return;
+    if (!tsql_) return;
+    convertTextResults(type, results, scope);
+    if (type.kind != Kind::Decimal && type.kind != Kind::Float) return;
     for (ExprPtr *result : results) {
       if (!*result) continue;
       Kind kind = typeOf(*result, scope).kind;
@@ -555,9 +576,95 @@ class Typer {
     }
   }
 
+  // ---- SQL Server's result types ----
+
+  // + - * / % by their operands' types: float is binary, datetime + datetime
+  // adds the second's days and time, money rounds to money after each step.
+  void arithmeticByType(ExprPtr &e, Binary &b, const Scope *scope) {
+    const SqlType left = typeOf(b.left, scope), right = typeOf(b.right, scope);
+    const SqlType result = typeOf(*e, scope);
+    if (b.op == BinOp::Mod && (left.kind == Kind::Float || right.kind == Kind::Float)) {
+      throw TranslateError("The % operator takes no float or real operand " + where(e->pos));
+    }
+    if (b.op == BinOp::Add && result.kind == Kind::DateTime && !left.numeric() && !right.numeric()) {
+      return replaceByCall(e, b, "t_datetime_add");
+    }
+    if (result.kind == Kind::Float && b.op != BinOp::Mod) {
+      const char *name = b.op == BinOp::Add   ? "t_float_add"
+                         : b.op == BinOp::Sub ? "t_float_sub"
+                         : b.op == BinOp::Mul ? "t_float_mul"
+                                              : "t_float_div";
+      return replaceByCall(e, b, name);
+    }
+    if (result.kind == Kind::Money && b.op != BinOp::Mod) wrapInConversion(e, "convert", "money");
+  }
+
+  static void replaceByCall(ExprPtr &e, Binary &b, const char *name) {
+    std::vector<ExprPtr> args;
+    args.push_back(std::move(b.left));
+    args.push_back(std::move(b.right));
+    e = callOf(name, std::move(args), e->pos);
+  }
+
+  // The type text convert() takes for a value of type t: its declared name,
+  // or one that holds any value of its kind; empty for a text of no known
+  // length, which converts nothing.
+  static std::string conversionName(const SqlType &t) {
+    if (!t.name.empty()) return t.name;
+    switch (t.kind) {
+      case Kind::Integer: return "int";
+      case Kind::Bit: return "bit";
+      case Kind::Money: return "money";
+      case Kind::Float: return "float";
+      case Kind::DateTime: return "datetime";
+      case Kind::Decimal: return t.scale >= 0 ? "decimal(38," + std::to_string(t.scale) + ")" : std::string();
+      default: return {};
+    }
+  }
+
+  // e converted to `target` as SQL Server converts implicitly.
+  void convertTo(ExprPtr &e, const SqlType &target, const Scope *scope) {
+    const std::string name = conversionName(target);
+    // a decimal of a scale not known here: to its value, the type left open
+    if (name.empty() && target.kind == Kind::Decimal) return wrapInConversion(e, "t_number", "float");
+    if (name.empty()) return;
+    const SqlType source = typeOf(e, scope);
+    wrapInConversion(e, "convert", name);
+    if (target.kind == Kind::Text) numberToText(std::get<Call>(e->node), source);
+  }
+
+  void convertTextResults(const SqlType &type, const std::vector<ExprPtr *> &results, const Scope *scope) {
+    if (!type.numeric() && type.kind != Kind::DateTime) return;
+    for (ExprPtr *result : results) {
+      if (*result && typeOf(*result, scope).kind == Kind::Text) convertTo(*result, type, scope);
+    }
+  }
+
+  // A number converted to a text type too short for it is never cut: SQL
+  // Server shows a whole number as "*" (or fails, for a Unicode text) and
+  // fails for any other number, so the runtime is told the number's type.
+  static void numberToText(Call &convert, const SqlType &source) {
+    if (!source.numeric()) return;
+    const char *from = source.kind == Kind::Integer || source.kind == Kind::Bit ? "whole"
+                       : source.kind == Kind::Float                            ? "float"
+                                                                               : "exact";
+    convert.name = "t_number_text";
+    convert.args.insert(convert.args.begin() + 1, textLiteral(from, convert.args[0]->pos));
+  }
+
   void comparePair(ExprPtr &left, ExprPtr &right, const Scope *scope) {
     convertTextToNumber(left, right, scope);
+    convertNumberToDateTime(left, right, scope);
     collateDateTimes(left, right, scope);
+  }
+
+  // A number compared with a datetime is a count of days from 1900-01-01,
+  // where SQLite would compare the date-time's text with the number.
+  void convertNumberToDateTime(ExprPtr &a, ExprPtr &b, const Scope *scope) {
+    if (!tsql_) return;
+    const SqlType ta = typeOf(a, scope), tb = typeOf(b, scope);
+    if (ta.kind == Kind::DateTime && tb.numeric()) wrapInConversion(b, "convert", "datetime");
+    if (tb.kind == Kind::DateTime && ta.numeric()) wrapInConversion(a, "convert", "datetime");
   }
 
   // T-SQL converts the text side of a comparison with a number (or a bit) to
@@ -663,9 +770,7 @@ class Typer {
       return;
     }
     if (c.name == "ifnull" && c.args.size() == 2 && !isNullLiteral(c.args[1])) {
-      SqlType t = typeOf(c.args[0], scope);
-      if (!t.name.empty()) wrapInConversion(c.args[1], "convert", t.name);
-      return;
+      return convertTo(c.args[1], typeOf(c.args[0], scope), scope);
     }
     if (c.name == "power" && c.args.size() == 2) {
       const SqlType base = typeOf(c.args[0], scope);
@@ -674,18 +779,20 @@ class Typer {
       }
       return;
     }
+    // the number's own type, before a decimal is written out as its text
+    const SqlType converted = c.name == "convert" && c.args.size() >= 2 ? typeOf(c.args[1], scope) : SqlType{};
     showDecimalsAsText(c, scope);
     if (c.name == "convert" && c.args.size() >= 2) {
       SqlType target = typeOf(*e, scope);
       SqlType source = typeOf(c.args[1], scope);
       // SQL Server applies a style to a date-time or number; a text stays as it is
       if (target.kind == Kind::Text && source.kind == Kind::Text && c.args.size() == 3) c.args.pop_back();
-      if (source.kind != Kind::Money) return;
-      if (target.kind == Kind::Text && c.args.size() == 2) {
+      if (source.kind == Kind::Money && target.kind == Kind::Text && c.args.size() == 2) {
         c.args.push_back(make(Literal{Literal::Kind::Number, "0"}, e->pos));
-      } else if (target.kind == Kind::Integer || target.kind == Kind::Bit) {
+      } else if (source.kind == Kind::Money && (target.kind == Kind::Integer || target.kind == Kind::Bit)) {
         roundToWhole(c.args[1]);
       }
+      if (target.kind == Kind::Text) numberToText(c, converted);
       return;
     }
     if (c.name == "t_avg" && typeOf(*e, scope).kind == Kind::Money) wrapInConversion(e, "convert", "money");
@@ -751,7 +858,9 @@ class Typer {
                                std::vector<Catalog::Column> &out) {
     const auto *star = std::get_if<Star>(&item.expr->node);
     if (!star) {
-      out.push_back({itemName(item), type});
+      const auto *column = std::get_if<Column>(&item.expr->node);
+      const Catalog::Column *copied = column ? catalogColumn(*column, &scope) : nullptr;
+      out.push_back({itemName(item), type, copied && copied->identity});
       return;
     }
     std::string qualifier = star->qualifier.empty() ? std::string() : lower(star->qualifier.back().text);
@@ -852,12 +961,39 @@ class Typer {
       case Kind::Float: declared = " FLOAT REAL"; break;
       case Kind::Unknown: declared = " COLLATE TSQL"; break;
     }
+    if (c.identity) declared = " INTEGER PRIMARY KEY AUTOINCREMENT";
     return SqlWriter::name(Name{c.name, true}) + declared;
+  }
+
+  // SELECT .. INTO keeps the IDENTITY of a column it copies as it is, unless
+  // the query joins, groups, aggregates, is a UNION, or lists the column twice.
+  void keepIdentity(const Select &query, std::vector<Catalog::Column> &columns) const {
+    const SelectCore &core = query.cores.front();
+    bool copies = query.cores.size() == 1 && core.from.size() == 1 && core.groupBy.empty() && !core.having &&
+                  std::holds_alternative<NamedTable>(core.from.front()->node);
+    for (const SelectItem &item : core.items) {
+      const auto *call = std::get_if<Call>(&item.expr->node);
+      if (call && (call->name == "count" || call->name == "sum" || call->name == "avg" || call->name == "t_avg" ||
+                   call->name == "min" || call->name == "max")) {
+        copies = false;
+      }
+    }
+    int identities = 0;
+    for (const Catalog::Column &c : columns) identities += c.identity ? 1 : 0;
+    if (!copies || identities > 1) {
+      for (Catalog::Column &c : columns) c.identity = false;
+    }
   }
 
   void createTableAs(CreateTableAs &n) {
     std::vector<Catalog::Column> columns = select(*n.query, nullptr, false);
     if (!complete_) return;
+    // Access's make-table query gives an AutoNumber's copy a plain Long
+    if (tsql_) {
+      keepIdentity(*n.query, columns);
+    } else {
+      for (Catalog::Column &c : columns) c.identity = false;
+    }
     std::vector<std::string> definitions;
     std::vector<std::string> seen;
     for (const Catalog::Column &c : columns) {

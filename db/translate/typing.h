@@ -41,6 +41,7 @@ class Catalog {
   struct Column {
     std::string name;
     SqlType type;
+    bool identity = false;  // the table's IDENTITY column
   };
   virtual ~Catalog() = default;
   // The columns of a table in their order; nullptr for a table it does not know.

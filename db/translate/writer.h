@@ -63,6 +63,8 @@ class SqlWriter {
   // DDL (writer_ddl.cpp)
   std::vector<std::string> createTable(const ast::CreateTable &s) const;
   std::string createIndex(const ast::CreateIndex &s) const;
+  std::string oneNullIndex(const std::string &table, const std::string &index,
+                           const std::vector<ast::Name> &key) const;
   std::vector<std::string> alterAdd(const ast::AlterAddColumns &s) const;
   std::string columnDefinition(const ast::ColumnDef &c, bool autoIncrementKey) const;
 

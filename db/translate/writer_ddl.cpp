@@ -152,12 +152,48 @@ std::vector<std::string> SqlWriter::createTable(const CreateTable &s) const {
   create += table + " (";
   for (size_t i = 0; i < parts.size(); ++i) create += (i ? ", " : "") + parts[i];
   out.push_back(create + ")");
+  // A key none of whose columns can hold NULL needs no index for it; Access,
+  // like SQLite, lets a unique index hold any number of NULLs.
+  auto mayBeNull = [&](const std::vector<Name> &key) {
+    if (dialect_.id == Dialect::Jet) return false;
+    for (const Name &n : key) {
+      for (const ColumnDef &c : s.columns) {
+        if (lower(c.name.text) == lower(n.text) && c.nullable != false && !c.primaryKey) return true;
+      }
+    }
+    return false;
+  };
+  std::vector<std::vector<Name>> uniqueKeys;
+  for (const ColumnDef &c : s.columns) {
+    if (c.unique && mayBeNull({c.name})) uniqueKeys.push_back({c.name});
+  }
+  for (const TableConstraint &k : s.constraints) {
+    if (k.kind == TableConstraint::Kind::Unique && mayBeNull(k.columns)) uniqueKeys.push_back(k.columns);
+  }
+  for (size_t i = 0; i < uniqueKeys.size(); ++i) {
+    out.push_back(oneNullIndex(table, name(Name{lastPart(s.table) + "_null_" + std::to_string(i + 1), true}),
+                               uniqueKeys[i]));
+  }
   if (autoColumn && autoColumn->seed != 1) {
     if (autoColumn->seed < 1 || temporary) fail("IDENTITY seed below 1", autoColumn->pos);
     out.push_back("INSERT INTO sqlite_sequence (name, seq) VALUES (" + literal(lastPart(s.table)) +
                   ", " + std::to_string(autoColumn->seed - 1) + ")");
   }
   return out;
+}
+
+// SQLite's UNIQUE lets any number of rows hold NULL in the key, SQL Server's
+// only one: a second index over the rows with a NULL in the key, where NULL
+// counts as a value, admits one of each.
+std::string SqlWriter::oneNullIndex(const std::string &table, const std::string &index,
+                                    const std::vector<Name> &key) const {
+  std::string columns, anyNull;
+  for (const Name &column : key) {
+    const std::string c = name(column);
+    columns += (columns.empty() ? "" : ", ") + ("(" + c + " IS NULL), ifnull(" + c + ", 0)");
+    anyNull += (anyNull.empty() ? "" : " OR ") + c + " IS NULL";
+  }
+  return "CREATE UNIQUE INDEX " + index + " ON " + table + " (" + columns + ") WHERE " + anyNull;
 }
 
 std::string SqlWriter::createIndex(const CreateIndex &s) const {
@@ -237,6 +273,10 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           },
           [&](const TruncateTable &s) {
             t.statements.push_back("DELETE FROM " + w.tableName(s.table, statement.pos));
+            // the identity starts again from the start
+            if (s.hasIdentity) {
+              t.statements.push_back("DELETE FROM sqlite_sequence WHERE name = " + SqlWriter::literal(lastPart(s.table)));
+            }
           },
           [&](const Backup &s) { t.action = BackupDatabase{s.database, s.file}; },
           [&](const Attach &s) { t.action = AttachDatabase{s.database, s.files}; },

@@ -55,11 +55,10 @@ TEST_P(UpgradeReportSchemaTest, CreatesSeedsAndRepeatsHarmlessly) {
     const QStringList parts = QString::fromLatin1(added).split(QLatin1Char('.'));
     EXPECT_TRUE(hotel.dm().ColumnExists(parts[0], parts[1])) << added;
   }
-  for (const char *index : {"IX_Rep_KF_FK_item", "IX_Rep_KF_YY_period", "IX_zwb_rzrq", "IX_syb_zfsj", "IX_syb_zwlx",
-                            "IX_rzmx_JZDate", "IX_syslog_sj", "IX_zwb_RZRQ_0", "IX_zwb_deposit", "IX_rzmx_ldate",
-                            "IX_rzmx_lddate", "IX_syb_zffs", "IX_Rep_KF_FK_zfsj", "IX_rzxx_JZDate", "IX_rzxx_tfsj",
-                            "IX_syb_zwlx_dh", "IX_rzxx_state"}) {
-    EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where type='index' and name='%1'")
+  for (const char *index : {"Rep_KF_FK_item", "Rep_KF_YY_period", "zwb_rzrq", "syb_zfsj", "syb_zwlx", "rzmx_JZDate",
+                            "syslog_sj", "zwb_RZRQ_0", "zwb_deposit", "rzmx_ldate", "rzmx_lddate", "syb_zffs",
+                            "Rep_KF_FK_zfsj", "rzxx_JZDate", "rzxx_tfsj", "syb_zwlx_dh", "rzxx_state", "Rep_KF_FK_day"}) {
+    EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where type='index' and name='IX_NightAudit_%1'")
                               .arg(QLatin1String(index))),
               1)
         << index;
@@ -132,15 +131,15 @@ namespace {
 TEST(UpgradeReportSchema, CompletesWhatAnEarlierRunLeftHalfDone) {
   AuditDatabase hotel(1);
   UpgradeReportSchema();
-  hotel.connection().execute(QStringLiteral("drop index IX_Rep_KF_FK_day"));
+  hotel.connection().execute(QStringLiteral("drop index IX_NightAudit_Rep_KF_FK_day"));
   hotel.connection().execute(QStringLiteral("drop table syb"));
   hotel.connection().execute(QStringLiteral("create table syb (id int, dh varchar(16), je money, YJYE money, iFZKZGZ int)"));
   hotel.connection().execute(QStringLiteral("drop table jjb"));
   hotel.connection().execute(QStringLiteral("create table jjb (id int, idate datetime, SJSJJE money)"));
 
   UpgradeReportSchema();
-  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_Rep_KF_FK_day'")), 1);
-  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_Rep_KF_YY_day'")), 1);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_NightAudit_Rep_KF_FK_day'")), 1);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_NightAudit_Rep_KF_YY_day'")), 1);
   for (const char *added : {"syb.YJYE0", "jjb.AutoSJJE", "jjb.BYJE"}) {
     const QStringList parts = QString::fromLatin1(added).split(QLatin1Char('.'));
     EXPECT_TRUE(hotel.dm().ColumnExists(parts[0], parts[1])) << added;
@@ -150,6 +149,34 @@ TEST(UpgradeReportSchema, CompletesWhatAnEarlierRunLeftHalfDone) {
 }  // namespace
 
 namespace {
+
+QStringList logged;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; }
+
+// An index is only a speed-up: one the database will not create (here the
+// name is taken by a table of the front desk) is logged, and everything else
+// of the upgrade is done.
+TEST(UpgradeReportSchema, AnIndexTheDatabaseRefusesIsLoggedAndTheRestCompletes) {
+  AuditDatabase hotel(1);
+  hotel.connection().execute(QStringLiteral("create table IX_NightAudit_zwb_rzrq (a int)"));
+  logged.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+  EXPECT_NO_THROW(UpgradeReportSchema());
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(QStringLiteral("IX_NightAudit_zwb_rzrq on zwb not created")))
+      << logged.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_NightAudit_rzxx_state'")), 1);
+  EXPECT_TRUE(hotel.dm().ColumnExists(QStringLiteral("jjb"), QStringLiteral("BYJE")));
+}
+
+// A hotel upgraded by the earlier version keeps the indexes it made under
+// their plain names; none is made twice.
+TEST(UpgradeReportSchema, IndexesOfTheEarlierNamesServe) {
+  AuditDatabase hotel(1);
+  hotel.connection().execute(QStringLiteral("create index IX_zwb_rzrq on zwb (rzrq)"));
+  UpgradeReportSchema();
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name like 'IX_%zwb_rzrq'")), 1);
+}
 
 // The front desk writing in its own transaction while a call upgrades: a
 // schema that is complete is confirmed without waiting for that writer; one
@@ -183,7 +210,7 @@ TEST_F(UpgradeBesideAWriter, ACompleteSchemaIsConfirmedWithoutWaiting) {
 }
 
 TEST_F(UpgradeBesideAWriter, MissingWorkThatCannotGetTheLockNamesTheStepAndTheWait) {
-  hotel.files().connection().execute(QStringLiteral("drop index IX_syb_zffs"));
+  hotel.files().connection().execute(QStringLiteral("drop index IX_NightAudit_syb_zffs"));
   frontDeskWrites();
   try {
     UpgradeReportSchema();
@@ -194,7 +221,7 @@ TEST_F(UpgradeBesideAWriter, MissingWorkThatCannotGetTheLockNamesTheStepAndTheWa
   }
   frontDesk->rollback();
   UpgradeReportSchema();
-  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_syb_zffs'")), 1);
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_NightAudit_syb_zffs'")), 1);
 }
 
 }  // namespace

@@ -161,21 +161,13 @@ TEST_F(HandoverWindow, RecordsIntoTheAccountSetOfTheOperatorWhoHandsOver) {
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from jjb"), QStringLiteral("branch")), 0);
 }
 
-// A shift that ends before it starts is refused before anything is shown.
-TEST_F(HandoverWindow, RefusesAShiftWhoseStartIsAfterItsEnd) {
-  bool shown = false;
-  const auto driver = modal::whenShown<TfrmJB>([&](TfrmJB &w) {
-    shown = true;
-    w.btnCancel->click();
-  });
+// The bounds only frame the figures: a workstation clock behind the last
+// handover gives a start after the end, and the operator still hands over.
+TEST_F(HandoverWindow, RecordsAShiftWhoseStartIsAfterItsEnd) {
+  const auto driver = modal::whenShown<TfrmJB>([](TfrmJB &w) { w.btnOK->click(); });
   hotel.prompter.answer(true);
-  EXPECT_EQ(VK_JB(1, "2024-05-05 10:00:00", "2024-05-05 08:00:00", "张三"), 0);
-  EXPECT_FALSE(shown);
-  ASSERT_EQ(hotel.prompter.texts().size(), 1);
-  EXPECT_TRUE(hotel.prompter.texts().front().contains(QStringLiteral("晚于结束时间"))) << hotel.prompter.texts().front().toStdString();
-  EXPECT_EQ(QString::fromUtf8(AuditLibLastError()), hotel.prompter.texts().front());
-  EXPECT_EQ(hotel.count("select count(*) from jjb"), 0);
-  EXPECT_EQ(hotel.count("select count(*) from jbsj"), 0);
+  EXPECT_EQ(VK_JB(1, "2024-05-05 10:00:00", "2024-05-05 08:00:00", "张三"), 2);
+  EXPECT_EQ(hotel.count("select count(*) from jjb where jbczy='张三'"), 1);
 }
 
 TEST_F(HandoverWindow, StopsWhenTheFrameCannotConnect) {

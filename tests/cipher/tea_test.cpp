@@ -83,6 +83,34 @@ TEST(StoredPassword, RoundTripsAndMapsTheEmptyMark) {
   EXPECT_EQ(EncryptStoredPassword(QString()).size(), 16);
 }
 
+// A generated password of hex digits may be exactly the cipher's form of
+// some bytes; it is taken for enciphered only when those bytes are a password.
+TEST(StoredPassword, EncipheredOnlyWhenItDeciphersToAPassword) {
+  const QString controlBytes =
+      QString::fromLatin1(TeaEncryptHex(QByteArray("\x01\x02\x03\x04\x05\x06\x07"), keyTexts().settingsPassword));
+  const QString longControlBytes =
+      QString::fromLatin1(TeaEncryptHex(QByteArray("abcdefg\x1b\x7f", 9), keyTexts().settingsPassword));
+  const struct {
+    QString stored;
+    bool enciphered;
+  } cases[] = {
+      {EncryptStoredPassword(QStringLiteral("s3cret")), true},
+      {EncryptStoredPassword(QStringLiteral("前台密码 1")), true},
+      {EncryptStoredPassword(QStringLiteral("a much longer password")), true},
+      {EncryptStoredPassword(QStringLiteral("[NA]")), true},
+      {controlBytes, false},
+      {longControlBytes, false},
+      {controlBytes.toLower(), false},
+      {QStringLiteral("0123456789ABCDEF"), false},
+      {QStringLiteral("s3cret"), false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(IsEncipheredPassword(c.stored), c.enciphered) << c.stored.toStdString();
+  ASSERT_EQ(controlBytes.size(), 16);
+  EXPECT_EQ(TeaEncryptHex(TeaDecryptHex(controlBytes.toLatin1(), keyTexts().settingsPassword), keyTexts().settingsPassword),
+            controlBytes.toLatin1())
+      << "the text passes the cipher's own round trip";
+}
+
 TEST(HexHelpers, TableOfCases) {
   struct Case {
     QByteArray text;

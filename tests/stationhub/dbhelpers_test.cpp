@@ -3,7 +3,9 @@
 
 #include <QFile>
 
+#include "cipher/keytexts.h"
 #include "cipher/softkey.h"
+#include "db/backends/logins.h"
 #include "db/core/error.h"
 #include "db/settings/settingsfile.h"
 #include "hub_fixture.h"
@@ -116,6 +118,21 @@ TEST(ConnectionSettings, DeciphersThePasswordOnlyWhenTheFileSaysItIsEnciphered) 
   EXPECT_TRUE(ConnectDatabase());
   hub.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbName"), QStringLiteral("no_such_db"));
   EXPECT_FALSE(ConnectDatabase());
+}
+
+// A generated password of 16 hex digits that happens to be the cipher's form
+// of some unprintable bytes is still the password, and the login goes through.
+TEST(ConnectionSettings, AHexPasswordAsWrittenStillLogsIn) {
+  HubDatabase hub(false);
+  const QString password =
+      QString::fromLatin1(cipher::TeaEncryptHex(QByteArray("\x01\x02\x03\x04\x05\x06\x07"), cipher::keyTexts().settingsPassword));
+  QFile logins(hub.files().folder() + QStringLiteral("/logins.ini"));
+  ASSERT_TRUE(logins.open(QIODevice::WriteOnly));
+  logins.write("[Logins]\nsa=" + db::loginEntryFor(password, 1).toLatin1() + "\n");
+  logins.close();
+  hub.writeIni(QStringLiteral("FrmMain"), QStringLiteral("StrDbPsw"), password);
+  EXPECT_EQ(db::readSettingsFile(hub.iniFile()).password, password);
+  EXPECT_TRUE(ConnectDatabase());
 }
 
 TEST(ServerTexts, NumbersAreDecimalTextsOnly) {

@@ -208,6 +208,7 @@ TEST_F(SqlShell, GoEndsABatchOnlyAloneOnALineOutsideCommentsAndStrings) {
   } cases[] = {
       {"insert into t values (1)\nGO 3\nselect count(*) as n from t\ndelete from t\n", "n\n3\n"},
       {"/*\nGO\n*/ select 1 as a\n  go  \n", "a\n1\n"},
+      {"/* /* */\nGO\n' */ select 1 as a\ngo\n", "a\n1\n"},  // comments nest
       {"select 'x\nGO\ny' as a\n", "a\n\"x\nGO\ny\"\n"},
       {"select 1 as [a\ngo\n]\n", "\"a\ngo\n\"\n1\n"},
       {"select 1 as a -- GO\ngo\n", "a\n1\n"},

@@ -20,15 +20,18 @@ std::optional<int> BatchLines::endsBatch(const QString &line) {
   return count;
 }
 
-// The tokenizer of the translator reads the same: block comments do not nest,
-// a doubled quote stands for one.
+// The tokenizer of the translator reads the same: block comments nest, a
+// doubled quote stands for one.
 void BatchLines::take(const QString &line) {
   for (qsizetype i = 0; i < line.size(); ++i) {
     const QChar c = line[i];
     const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
     if (!close_.isEmpty()) {
-      if (close_ == QLatin1String("*/") && c == QLatin1Char('*') && next == QLatin1Char('/')) {
-        close_.clear();
+      if (commentDepth_ > 0 && c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        ++commentDepth_;
+        ++i;
+      } else if (commentDepth_ > 0 && c == QLatin1Char('*') && next == QLatin1Char('/')) {
+        if (--commentDepth_ == 0) close_.clear();
         ++i;
       } else if (close_.size() == 1 && c == close_[0]) {
         if (next == c) {
@@ -41,6 +44,7 @@ void BatchLines::take(const QString &line) {
       return;
     } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
       close_ = QStringLiteral("*/");
+      commentDepth_ = 1;
       ++i;
     } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       close_ = c;

@@ -28,6 +28,7 @@ class BatchLines {
   // What ends the comment, string or quoted name the text is in ("*/", "'",
   // "\"", "]"); empty outside them.
   QString close_;
+  int commentDepth_ = 0;  // block comments nest
 };
 
 // A statement of a script, with the script line (from 1) its text begins on.

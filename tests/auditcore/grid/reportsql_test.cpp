@@ -66,6 +66,17 @@ TEST(ReportText, ValuesTakeTheFormOfTheirPlace) {
       {"id=-{1}", SqlValue::number("-1e3"), "id=-(-1e3)"},
       {"id={1}", SqlValue::number("5 or 1=1"), "id='5 or 1=1'"},  // no number: text
       {"id={1}", SqlValue::number("1e"), "id='1e'"},
+      {"id={1}", SqlValue::number("5\n"), "id='5\n'"},  // only the whole text counts
+      {"id={1}", SqlValue::number("5\n or 1=1"), "id='5\n or 1=1'"},
+      // A value never runs into the token beside it.
+      {"id={1}0", SqlValue::number("3"), "id=3 0"},
+      {"a{1}", SqlValue::number("0"), "a 0"},
+      {"{1}.5", SqlValue::number("3"), "3 .5"},
+      {"select 'Total: '{1}", SqlValue::text("x"), "select 'Total: ' 'x'"},
+      {"select {1}'x'", SqlValue::text("a"), "select 'a' 'x'"},
+      {"select N{1}", SqlValue::text("a"), "select N'a'"},  // national, the same text
+      {"select ({1})", SqlValue::text("a"), "select ('a')"},
+      {"from t{1}", SqlValue::clause("2024"), "from t2024"},  // a clause is set down as written
       {"id='{1}'", SqlValue::number("5"), "id='5'"},
       {"n='{1}'", SqlValue::text("O'Brien"), "n='O''Brien'"},
       {"n={1}", SqlValue::text("x' or '1'='1"), "n='x'' or ''1''=''1'"},
@@ -93,6 +104,15 @@ TEST(ReportText, SlotsAreFilledInOnePassLongestNameFirst) {
                                       {QStringLiteral("[P]"), SqlValue::text("second")},
                                       {QString(), SqlValue::text("empty")}};
   EXPECT_EQ(FillSqlSlots(QStringLiteral("a=[P] and b=[PQ] and c='[P]'"), fills), "a='[PQ]' and b='[P]' and c='[PQ]'");
+}
+
+TEST(ReportText, FilledValuesSideBySideStayApart) {
+  const std::vector<SqlSlot> texts = {{QStringLiteral("{1}"), SqlValue::text("a")}, {QStringLiteral("{2}"), SqlValue::text("b")}};
+  EXPECT_EQ(FillSqlSlots(QStringLiteral("select {1}{2}"), texts), "select 'a' 'b'");
+  const std::vector<SqlSlot> numbers = {{QStringLiteral("{1}"), SqlValue::number("1")}, {QStringLiteral("{2}"), SqlValue::number("2")}};
+  EXPECT_EQ(FillSqlSlots(QStringLiteral("select {1}{2}"), numbers), "select 1 2");
+  const std::vector<SqlSlot> mixed = {{QStringLiteral("{1}"), SqlValue::clause("x")}, {QStringLiteral("{2}"), SqlValue::number("2")}};
+  EXPECT_EQ(FillSqlSlots(QStringLiteral("select {1}{2}"), mixed), "select x 2");
 }
 
 TEST(ReportText, DisplayFormats) {

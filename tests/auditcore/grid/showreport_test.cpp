@@ -275,6 +275,18 @@ TEST(CrossTab, DefinitionAndStatementNumberTheValuesAlike) {
   EXPECT_EQ(p.grid.footerText(card), "179.75");
 }
 
+// A stored expression may use the report's parameters: its slots are filled
+// with those of the statement, here keeping the card refund out of the columns.
+TEST(CrossTab, ParameterSlotsInsideAnExpressionAreFilled) {
+  Prepared p;
+  p.hotel.connection().execute(QStringLiteral("update ReportCS set CsSql='sum(case when zffs=''[付款方式]'' {2} then je else 0 end)'"));
+  ShowReport(p.grid, kFixtureReport, p.data, FixturePeriod() + QStringLiteral("| and zwlx='押金'"));
+  ASSERT_TRUE(p.prompts.texts().isEmpty()) << p.prompts.texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(p.grid.footerText(3), "1000.50");
+  EXPECT_EQ(p.grid.footerText(4), "200.00");
+  EXPECT_EQ(p.grid.footerText(p.grid.columnOf(QStringLiteral("zje"))), "1,180.25");
+}
+
 // A payment method whose name holds the cross-tab placeholder, a comment
 // and a condition is one more column that sums its own payments (none) and
 // leaves the others as they were.

@@ -153,10 +153,12 @@ TEST_F(SqlServerTypes, TextComparedWithANumberIsConvertedToTheNumber) {
       {"select count(*) from r where s between 9 and 11", "1"},
       {"select count(*) from r where s < '9'", "1"},  // text with text stays text
   });
-  // A text that is no number matches no number, whichever row the engine
-  // reaches first.
+  // A text that is no number stops the statement, as SQL Server stops it when
+  // it reaches that row.
   run("insert into r (s) values ('abc')");
-  expectCases({{"select count(*) from r where s = 10", "1"}, {"select count(*) from r where s <> 10", "0"}});
+  for (const char *sql : {"select count(*) from r where s = 10", "select count(*) from r where s <> 10"}) {
+    statement_cases::expectRefused(sql, "Conversion failed", [&](const char *s) { text(s); });
+  }
 }
 
 TEST_F(SqlServerTypes, SetOperationsAndGroupingIgnoreCaseAndTrailingBlanks) {
@@ -391,24 +393,31 @@ TEST_F(SqlServerTypes, SmallerConversions) {
 TEST_F(SqlServerTypes, InWithASubqueryConvertsTextAsEqualsDoes) {
   run("insert into r (id, s, n, d) values (1, '1.50', 10, 1.5)");
   run("insert into r (id, s, n, d) values (2, '10', 2, 10)");
-  run("insert into r (id, s, n, d) values (3, 'abc', 3, 3)");
+  run("insert into r (id, s, n, d) values (3, null, 3, 3)");
   expectCases({
       {"select case when 1.5 in (select s from r) then 1 else 0 end", "1"},
       {"select case when 1.5 not in (select s from r where id < 3) then 1 else 0 end", "0"},
       {"select case when 1.5 in (select s from r where id = 2 union select s from r where id = 1) then 1 else 0 end",
        "1"},
-      {"select count(*) from r where n in (select s from r)", "1"},
+      {"select count(*) from r where n in (select s from r where id = 2)", "1"},
       {"select count(*) from r where d in (select s from r)", "2"},
       {"select count(*) from r where s in (select d from r)", "2"},
       {"select count(*) from r where s in (select n + 8 from r union all select 99.5)", "1"},
-      {"select count(*) from r x where exists (select 1 from r y where y.n in (select s from r z where z.id = x.id))",
+      {"select count(*) from r x where exists (select 1 from r y where y.n in (select s from r z where z.id = x.id "
+       "and z.id = 2))",
        "1"},
       // the same rule as a list
       {"select count(*) from r where s in (1.5, 10)", "2"},
-      {"select case when 1.5 in (s, 'x') then 1 else 0 end from r where id = 1", "1"},
+      {"select case when 1.5 in (s, '7') then 1 else 0 end from r where id = 1", "1"},
       // text against text stays text
       {"select count(*) from r where s in (select '1.5')", "0"},
   });
+  // '1.50' is no int, and 'abc' no number at all
+  run("insert into r (id, s) values (4, 'abc')");
+  for (const char *sql : {"select count(*) from r where n in (select s from r where id = 1)",
+                          "select count(*) from r where d in (select s from r)"}) {
+    statement_cases::expectRefused(sql, "Conversion failed", [&](const char *s) { text(s); });
+  }
 }
 
 TEST_F(SqlServerTypes, WholeResultsBesideDecimalsAreDecimals) {

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Fits, TextFunction, ::testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(ConvertValues, TextFunction, ::testing::Values(
     Case{"convert('nvarchar(4)', 'abcdef')", "'abcd'"},
-    Case{"convert('varchar(2)', '中国人')", "'中国'"},
+    Case{"convert('varchar(2)', '中国人')", "'中'"},  // two bytes of code page 936
+    Case{"convert('nvarchar(2)', '中国人')", "'中国'"},
     Case{"convert('char(5)', 'ab')", "'ab   '"},
     Case{"convert('varchar', 12)", "'12'"},
     Case{"convert('varchar(20)', 386.4)", "'386.4'"},

@@ -83,7 +83,7 @@ TEST(TranslateFunctions, TSqlDatePartKeywords) {
 TEST(TranslateFunctions, JetFunctions) {
   expectCases(J, {
       {"select sum(iif(isnull(isGZ),1, isGZ)), isnull(a) from t",
-       "SELECT sum(iif(isGZ IS NULL, 1, isGZ)), a IS NULL FROM t"},
+       "SELECT sum(iif(isGZ IS NULL, 1, isGZ)), -(a IS NULL) FROM t"},
       {"select iif(isnull(a) or b = 1, 0, a) from t",
        "SELECT iif(a IS NULL OR b = 1, 0, a) FROM t"},
       {"select nz(x), nz(x, 0), now(), date()",
@@ -112,10 +112,12 @@ TEST(TranslateFunctions, JetIntervalCodes) {
                         {"n", "minute"},  {"s", "second"}};
   for (const Part &p : parts) {
     std::string k = p.code, c = p.canonical;
+    // DateDiff's "w" counts whole weeks, not weekdays
+    const std::string difference =
+        k == "w" ? "t_jet_intdiv(datediff('day', a, b), 7)" : "datediff('" + c + "', a, b)";
     expectCases(J, {{("select datediff('" + k + "', a, b), dateadd(\"" + k + "\", 1, d), datepart('" +
                       k + "', d)").c_str(),
-                     ("SELECT datediff('" + c + "', a, b), dateadd('" + c + "', 1, d), datepart('" +
-                      c + "', d)").c_str()}});
+                     ("SELECT " + difference + ", dateadd('" + c + "', 1, d), datepart('" + c + "', d)").c_str()}});
   }
 }
 

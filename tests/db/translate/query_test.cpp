@@ -64,8 +64,8 @@ TEST(TranslateSelect, TSqlAliasAssignment) {
                       "SELECT sum(je) AS zje, 1 AS \"lbl\" FROM t"},
                      {"select sum(x) 'total' from t", "SELECT sum(x) AS \"total\" FROM t"},
                  });
-  // In Jet the same text is a comparison.
-  expectCases(J, {{"select a = b from t", "SELECT a = b FROM t"}});
+  // In Jet the same text is a comparison, whose True is -1.
+  expectCases(J, {{"select a = b from t", "SELECT -(a = b) FROM t"}});
 }
 
 TEST(TranslateSelect, TopBecomesLimit) {
@@ -134,10 +134,16 @@ TEST(TranslateLiterals, JetDatesAndBooleans) {
 }
 
 TEST(TranslateOperators, ArithmeticBecomesRuntimeCalls) {
+  // Access subtracts a date from a date as a count of days: its - has a call of its own.
+  expectCases(T, {{"select a+b, a-b, a*b from t", "SELECT t_add(a, b), t_sub(a, b), t_mul(a, b) FROM t"},
+                  {"select a+b*c, (a+b)*c, a-(b-c), a-b-c from t",
+                   "SELECT t_add(a, t_mul(b, c)), t_mul(t_add(a, b), c), t_sub(a, t_sub(b, c)), t_sub(t_sub(a, b), c) "
+                   "FROM t"}});
+  expectCases(J, {{"select a+b, a-b, a*b from t", "SELECT t_add(a, b), t_jet_sub(a, b), t_mul(a, b) FROM t"},
+                  {"select a+b*c, (a+b)*c, a-(b-c), a-b-c from t",
+                   "SELECT t_add(a, t_mul(b, c)), t_mul(t_add(a, b), c), t_jet_sub(a, t_jet_sub(b, c)), "
+                   "t_jet_sub(t_jet_sub(a, b), c) FROM t"}});
   std::vector<Case> both = {
-      {"select a+b, a-b, a*b from t", "SELECT t_add(a, b), t_sub(a, b), t_mul(a, b) FROM t"},
-      {"select a+b*c, (a+b)*c, a-(b-c), a-b-c from t",
-       "SELECT t_add(a, t_mul(b, c)), t_mul(t_add(a, b), c), t_sub(a, t_sub(b, c)), t_sub(t_sub(a, b), c) FROM t"},
       {"select -mlje, - -x, -(a+b), +x, x*-1 from t",
        "SELECT -mlje, -(-x), -t_add(a, b), x, t_mul(x, -1) FROM t"},
       {"update syb set YJYE=YJYE+12.5 where dh='x'",
@@ -147,7 +153,7 @@ TEST(TranslateOperators, ArithmeticBecomesRuntimeCalls) {
   expectCases(J, both);
   expectCases(T, {{"select a/b, a/b/c, a+b/c from t", "SELECT t_div(a, b), t_div(t_div(a, b), c), t_add(a, t_div(b, c)) FROM t"},
                   {"select cast(sl*10 as int)%10, a & b, a | b from zwb",
-                   "SELECT convert('int', t_mul(sl, 10)) % 10, a & b, a | b FROM zwb"},
+                   "SELECT t_mod(convert('int', t_mul(sl, 10)), 10), a & b, a | b FROM zwb"},
                   {"select dh+fh+'_C'+ltrim(str(id)) from rzmx",
                    "SELECT t_add(t_add(t_add(dh, fh), '_C'), ltrim(str(id))) FROM rzmx"}});
   // Jet: & joins texts and binds looser than +; / divides in floating point;

@@ -111,11 +111,11 @@ TEST(TranslateDdl, CreateTableColumnTypes) {
        "sm SMALLMONEY REAL, d DECIMAL REAL(18,2), n NUMERIC REAL(10), i INT, bi BIGINT, si SMALLINT, ti "
        "TINYINT, bt BIT INTEGER, f FLOAT REAL, r REAL)"},
       {"create table t(a int not null default 0, b varchar(10) null default '', c datetime "
-       "default getdate(), d int default (-1), e money default ((0)), f int unique, g int "
+       "default getdate(), d int default (-1), e money default ((0)), f int not null unique, g int "
        "check (g > 0))",
        "CREATE TABLE t (a INT NOT NULL DEFAULT 0, b VARCHAR TEXT(10) COLLATE TSQL DEFAULT '' CHECK "
        "(t_fits(\"b\", 10, 0)), c DATETIME TEXT COLLATE TSQLDATE DEFAULT (getdate()), d INT DEFAULT "
-       "-1, e MONEY REAL DEFAULT 0, f INT UNIQUE, g INT CHECK (g > 0))"},
+       "-1, e MONEY REAL DEFAULT 0, f INT UNIQUE NOT NULL, g INT CHECK (g > 0))"},
       {"create table t(a int, b varchar(5), constraint PK_t primary key clustered (a, b))",
        "CREATE TABLE t (a INT, b VARCHAR TEXT(5) COLLATE TSQL CHECK (t_fits(\"b\", 5, 0)), CONSTRAINT "
        "PK_t PRIMARY KEY (a, b))"},
