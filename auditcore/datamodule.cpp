@@ -10,19 +10,7 @@ namespace auditcore {
 
 Tdm *dm = nullptr;
 
-Tdm::Tdm() = default;
-
-Tdm::~Tdm() {
-  if (adoConn) adoConn->close();
-}
-
-void Tdm::setConnection(std::unique_ptr<db::Connection> connection) {
-  adoConn = std::move(connection);
-  for (db::Query *query : {&qryTemp, &qryTemp2, &qryTemp_Report, &qrySysLog, &qryCheck, &qryNow, &qryTemp3}) {
-    query->close();
-    query->setConnection(adoConn.get());
-  }
-}
+Tdm::Tdm() : DataModule({&qryTemp, &qryTemp2, &qryTemp_Report, &qrySysLog, &qryCheck, &qryNow, &qryTemp3}) {}
 
 void Tdm::ExecSql(const QString &sql) {
   if (!adoConn) throw db::Error(QStringLiteral("Connection is closed"), sql);
@@ -58,9 +46,5 @@ bool Tdm::ColumnExists(const QString &tableName, const QString &columnName) {
     return false;
   }
 }
-
-DataModuleScope::DataModuleScope() : previous_(dm) { dm = &module_; }
-
-DataModuleScope::~DataModuleScope() { dm = previous_; }
 
 }  // namespace auditcore

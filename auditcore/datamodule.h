@@ -4,24 +4,15 @@
 
 #include <memory>
 
-#include "db/core/connection.h"
-#include "db/core/query.h"
+#include "db/module/datamodule.h"
 
 namespace auditcore {
 
 // The data module of the audit programs: one connection and the work queries
 // the routines and windows share.
-class Tdm {
+class Tdm : public db::DataModule {
  public:
   Tdm();
-  ~Tdm();
-  Tdm(const Tdm &) = delete;
-  Tdm &operator=(const Tdm &) = delete;
-
-  // Puts a connection (open or not) under the module and its queries.
-  void setConnection(std::unique_ptr<db::Connection> connection);
-  db::Connection *connection() const { return adoConn.get(); }
-  bool connected() const { return adoConn && adoConn->isOpen(); }
 
   // Runs one statement with parameter parsing off; errors raise.
   void ExecSql(const QString &sql);
@@ -30,7 +21,7 @@ class Tdm {
   bool TableExists(const QString &tableName);
   bool ColumnExists(const QString &tableName, const QString &columnName);
 
-  std::unique_ptr<db::Connection> adoConn;
+  std::unique_ptr<db::Connection> &adoConn = connection_;
   db::Query qryTemp;
   db::Query qryTemp2;
   db::Query qryTemp_Report;
@@ -45,17 +36,9 @@ extern Tdm *dm;
 
 // Creates the process-wide module for its lifetime (the audit library makes
 // one per exported call).
-class DataModuleScope {
+class DataModuleScope : public db::ModuleScope<Tdm> {
  public:
-  DataModuleScope();
-  ~DataModuleScope();
-  Tdm &module() { return module_; }
-  DataModuleScope(const DataModuleScope &) = delete;
-  DataModuleScope &operator=(const DataModuleScope &) = delete;
-
- private:
-  Tdm module_;
-  Tdm *previous_;
+  DataModuleScope() : ModuleScope(dm) {}
 };
 
 }  // namespace auditcore

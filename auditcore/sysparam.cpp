@@ -13,11 +13,6 @@
 namespace auditcore {
 namespace {
 
-ReconnectHandler &reconnectHandler() {
-  static ReconnectHandler handler;
-  return handler;
-}
-
 void reconnectQuietly() {
   while (dm && dm->adoConn && !dm->adoConn->isOpen()) {
     QThread::msleep(500);
@@ -65,14 +60,6 @@ QString valueCondition(const std::optional<QString> &value) {
 
 }  // namespace
 
-QString PhysicalName(const QString &logicalName) {
-  if (logicalName == QLatin1String("XTCS")) return QStringLiteral("系统设置");
-  if (logicalName == QLatin1String("CSMC")) return QStringLiteral("项目");
-  return logicalName;
-}
-
-void setReconnectHandler(ReconnectHandler handler) { reconnectHandler() = std::move(handler); }
-
 void OpenQuery(db::Query &query, const QString &sql, QString *failure) {
   if (!dm || !dm->connected()) {
     if (failure) *failure = QStringLiteral("the database connection is closed");
@@ -86,12 +73,11 @@ void OpenQuery(db::Query &query, const QString &sql, QString *failure) {
   } catch (const db::Error &e) {
     query.close();
     if (failure) *failure = e.message();
-    const bool lost = e.connectionLost() || e.message().contains(QStringLiteral("连接失败"));
-    if (!lost) return;
+    if (!e.connectionLost()) return;
     if (inTransaction) throw;
     dm->adoConn->close();
-    if (reconnectHandler()) {
-      reconnectHandler()();
+    if (db::reconnectHandler()) {
+      db::reconnectHandler()();
     } else {
       reconnectQuietly();
     }

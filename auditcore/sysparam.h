@@ -7,12 +7,14 @@
 #include <optional>
 
 #include "db/core/query.h"
+#include "db/module/reconnect.h"
+#include "db/module/sysparams.h"
 
 // System parameters (table 系统设置), the guarded opening of queries, and the
 // database server's clock.
 namespace auditcore {
 
-QString PhysicalName(const QString &logicalName);
+using db::PhysicalName;
 
 QString GetSysParam(const QString &name, const QString &defaultValue);
 void SetSysParam(const QString &name, const QString &value);
@@ -41,8 +43,8 @@ void OpenQuery(db::Query &query, const QString &sql, QString *failure = nullptr)
 
 // Waits until dm's connection is open again. The window layer installs the
 // reconnect window; without one, a quiet loop reopens every 500 ms.
-using ReconnectHandler = std::function<void()>;
-void setReconnectHandler(ReconnectHandler handler);
+using db::ReconnectHandler;
+using db::setReconnectHandler;
 
 QDateTime GetServerTime();
 

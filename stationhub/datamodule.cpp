@@ -7,17 +7,9 @@ namespace stationhub {
 
 Tdm *dm = nullptr;
 
-Tdm::~Tdm() {
-  if (conMain) conMain->close();
-}
-
 void Tdm::setConnection(std::unique_ptr<db::Connection> connection) {
-  conMain = std::move(connection);
+  DataModule::setConnection(std::move(connection));
   sysLogChecked_ = false;
-  for (db::Query *query : {&qryNow, &qrySysLog}) {
-    query->close();
-    query->setConnection(conMain.get());
-  }
 }
 
 void Tdm::WriteServerLog(const QString &opType, const QString &note) {
@@ -36,9 +28,5 @@ void Tdm::WriteServerLog(const QString &opType, const QString &note) {
   } catch (const db::Error &) {
   }
 }
-
-DataModuleScope::DataModuleScope() : previous_(dm) { dm = &module_; }
-
-DataModuleScope::~DataModuleScope() { dm = previous_; }
 
 }  // namespace stationhub

@@ -10,29 +10,12 @@
 namespace stationhub {
 namespace {
 
-ReconnectHandler &reconnectHandler() {
-  static ReconnectHandler handler;
-  return handler;
-}
-
 QString selectParam(const QString &name) {
   return QStringLiteral("SELECT * FROM ") + PhysicalName(QStringLiteral("XTCS")) + QStringLiteral(" WHERE ") +
          PhysicalName(QStringLiteral("CSMC")) + QLatin1Char('=') + QuotedStr(name);
 }
 
-bool isConnectionFailure(const db::Error &error) {
-  return error.connectionLost() || error.message().contains(QStringLiteral("连接失败"));
-}
-
 }  // namespace
-
-QString PhysicalName(const QString &logicalName) {
-  if (logicalName == QLatin1String("XTCS")) return QStringLiteral("系统设置");
-  if (logicalName == QLatin1String("CSMC")) return QStringLiteral("项目");
-  return logicalName;
-}
-
-void setReconnectHandler(ReconnectHandler handler) { reconnectHandler() = std::move(handler); }
 
 void OpenQuery(db::Query &query, const QString &sql) {
   if (!dm || !dm->connected()) return;
@@ -42,9 +25,9 @@ void OpenQuery(db::Query &query, const QString &sql) {
     query.open(sql);
   } catch (const db::Error &e) {
     query.close();
-    if (!isConnectionFailure(e)) throw;
+    if (!e.connectionLost()) throw;
     dm->conMain->close();
-    if (reconnectHandler()) reconnectHandler()();
+    if (db::reconnectHandler()) db::reconnectHandler()();
   }
 }
 

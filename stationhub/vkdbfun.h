@@ -7,13 +7,13 @@
 
 #include "db/core/connection.h"
 #include "db/core/query.h"
+#include "db/module/reconnect.h"
+#include "db/module/sysparams.h"
 
 // The server's database helpers on dm->conMain. Main thread only.
 namespace stationhub {
 
-// The code names the parameter table and its name column by short Latin
-// names; the database knows them by their Chinese ones.
-QString PhysicalName(const QString &logicalName);
+using db::PhysicalName;
 
 // The value exactly as stored; the default when there is no row or the
 // look-up did not run; an empty text on any other error.
@@ -30,8 +30,8 @@ void OpenQuery(db::Query &query, const QString &sql);
 
 // Waits until conMain is open again. The window layer installs the reconnect
 // window; without one the call returns at once.
-using ReconnectHandler = std::function<void()>;
-void setReconnectHandler(ReconnectHandler handler);
+using db::ReconnectHandler;
+using db::setReconnectHandler;
 
 // One statement on conMain; errors raise.
 void ExecSql(const QString &sql);

@@ -18,7 +18,7 @@ bool OpenQueryKeepingError(db::Query &query, const QString &sql, QString *error)
   } catch (const db::Error &e) {
     if (error) *error = e.message();
     // A lost connection takes the usual way back (the reconnect window).
-    if (e.connectionLost() || e.message().contains(QStringLiteral("连接失败"))) OpenQuery(query, sql);
+    if (e.connectionLost()) OpenQuery(query, sql);
   }
   return query.active();
 }

@@ -17,7 +17,7 @@ namespace {
 QString normalisedDay(const QString &dateText) {
   QDateTime parsed;
   if (!platform::TryStrToDateTime(dateText.trimmed(), parsed) || parsed.time() != QTime(0, 0)) {
-    throw platform::ConvertError(("'" + dateText + "' is not a valid date").toStdString());
+    throw platform::ConvertError((QLatin1Char('\'') + dateText + QStringLiteral("' is not a valid date")).toStdString());
   }
   return parsed.date().toString(QStringLiteral("yyyy-MM-dd"));
 }

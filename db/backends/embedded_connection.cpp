@@ -384,7 +384,7 @@ void EmbeddedConnection::requireFile(const QString &sql) {
     drop();
     throw Error(QStringLiteral("Communication link failure: the database \"%1\" is no longer reachable")
                     .arg(settings().database),
-                sql, true);
+                sql, Error::Kind::ConnectionLost);
   }
 }
 
@@ -400,7 +400,7 @@ void EmbeddedConnection::fail(const QString &sql) {
   message = embedded::inServerWords(handle_, code, message);
   const bool lost = (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
   if (lost) drop();
-  throw Error(message, sql, lost);
+  throw Error(message, sql, lost ? Error::Kind::ConnectionLost : Error::Kind::Statement);
 }
 
 sqlite3_stmt *EmbeddedConnection::prepare(const std::string &sql, bool keep, const QString &original) {
@@ -478,7 +478,7 @@ void EmbeddedConnection::run(const QString &sql, const Params &params, bool want
                             dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
                             translate::Context{catalog_.get(), true, databaseName_});
   } catch (const translate::TranslateError &e) {
-    throw Error(QString::fromUtf8(e.what()), sql);
+    throw Error(QString::fromUtf8(e.what()), sql, Error::Kind::Statement, {e.line(), e.column()});
   }
   const translate::Translation &translation = *form.translation;
   if (const auto *backup = std::get_if<translate::BackupDatabase>(&translation.action)) {

@@ -146,9 +146,10 @@ bool OdbcConnection::connectionDead() const {
 
 void OdbcConnection::fail(const QString &message, const QSqlQuery *query, const QString &sql) {
   bool lost = query && query->result() && diagnosticsSayLost(SQL_HANDLE_STMT, odbcHandle(query->result()->handle()));
-  lost = lost || connectionDead();
+  // Drivers localised for Chinese report a broken link in their own words.
+  lost = lost || connectionDead() || message.contains(QStringLiteral("连接失败"));
   if (lost) close();
-  throw Error(message, sql, lost);
+  throw Error(message, sql, lost ? Error::Kind::ConnectionLost : Error::Kind::Statement);
 }
 
 // Without parameters the text goes to the driver as it stands (no parameter

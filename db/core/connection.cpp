@@ -42,7 +42,7 @@ void Connection::open() {
     // Whoever opens the connection reports the failure, with its reason.
     qCDebug(lcDatabase).noquote() << "cannot connect to" << target(settings_) << "-" << e.message();
     if (loginRefused(e) && !settings_.refusedLoginHint.isEmpty()) {
-      throw Error(e.message() + QLatin1Char('\n') + settings_.refusedLoginHint, e.sql(), e.connectionLost());
+      throw Error(e.message() + QLatin1Char('\n') + settings_.refusedLoginHint, e.sql(), e.kind(), e.position());
     }
     throw;
   }

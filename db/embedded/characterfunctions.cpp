@@ -58,7 +58,7 @@ void jetStringFunction(sqlite3_context *context, int, sqlite3_value **argv) {
     auto code = wholeArgument(context, argv[1]);
     if (!code) return;
     const auto byte = static_cast<char>(((*code % 256) + 256) % 256);
-    character = static_cast<unsigned char>(byte) < 128 ? QString(QChar(byte)) : platform::fromGbk(QByteArray(1, byte));
+    character = static_cast<unsigned char>(byte) < 128 ? QString(QLatin1Char(byte)) : platform::fromGbk(QByteArray(1, byte));
   }
   resultText(context, character.repeated(static_cast<qsizetype>(*count)));
 }

@@ -330,7 +330,9 @@ int registerTsqlCollation(sqlite3 *connection) {
     const char *name;
     int (*compare)(void *, int, const void *, int, const void *);
   } kCollations[] = {
-      {"TSQL", collate<compareText>}, {"TSQLBIN", collate<compareBytes>}, {"TSQLDATE", collate<compareDateTimes>}};
+      {collationName(Collation::Text), collate<compareText>},
+      {collationName(Collation::Bytes), collate<compareBytes>},
+      {collationName(Collation::DateTime), collate<compareDateTimes>}};
   for (const auto &c : kCollations) {
     const int rc = sqlite3_create_collation_v2(connection, c.name, SQLITE_UTF8, nullptr, c.compare, nullptr);
     if (rc != SQLITE_OK) return rc;

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "db/embedded/collation_names.h"
+
 namespace db::embedded {
 
 // The TSQL collation of text columns and computed texts: two texts are equal when
@@ -25,7 +27,7 @@ int registerTsqlCollation(sqlite3 *connection);
 // they order: files written before then get their indexes on them rebuilt.
 // 0: files written before the version was kept (width-sensitive TSQL).
 constexpr int kTextCollationVersion = 1;
-inline constexpr const char *kVersionedCollations[] = {"TSQL", "TSQLBIN"};
+inline constexpr const char *kVersionedCollations[] = {collationName(Collation::Text), collationName(Collation::Bytes)};
 
 // A character as the TSQL collation sees it: full-width forms as their ASCII
 // and narrow counterparts, then case folded. LIKE and the text searches use it

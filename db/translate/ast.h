@@ -169,8 +169,9 @@ struct Unpivot {
   std::vector<Name> columns;
   std::optional<Name> alias;
 };
+using TableNode = std::variant<NamedTable, DerivedTable, Join, Pivot, Unpivot>;
 struct TableRef {
-  std::variant<NamedTable, DerivedTable, Join, Pivot, Unpivot> node;
+  TableNode node;
   Pos pos;
 };
 

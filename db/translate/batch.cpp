@@ -78,10 +78,9 @@ std::vector<BatchStatement> splitBatch(std::string_view batch, Dialect dialect) 
       continue;
     }
     if (token.isWord("with") && !ended) {
-      throw TranslateError(
-          "Incorrect syntax near the keyword 'with'. If this statement is a common table expression, the previous "
-          "statement must be terminated with a semicolon. " +
-          where(token.pos));
+      fail("Incorrect syntax near the keyword 'with'. If this statement is a common table expression, the previous "
+           "statement must be terminated with a semicolon.",
+           token.pos);
     }
     BatchStatement statement;
     const size_t after = transactionStatement(tokens, position, info, statement.kind);

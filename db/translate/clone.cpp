@@ -1,6 +1,8 @@
 #include "db/translate/clone.h"
 
-#include "db/translate/overloaded.h"
+#include <concepts>
+#include <optional>
+#include <vector>
 
 namespace db::translate {
 
@@ -8,110 +10,192 @@ using namespace ast;
 
 namespace {
 
-std::vector<ExprPtr> cloneAll(const std::vector<ExprPtr> &list) {
-  std::vector<ExprPtr> out;
-  out.reserve(list.size());
-  for (const ExprPtr &e : list) out.push_back(clone(e));
-  return out;
-}
+// One copy per node kind. A kind that holds pointers is taken apart with a
+// structured binding, so a field added to it stops the build here until the
+// copy takes it too; a kind without pointers is copied whole.
+struct Cloner {
+  template <std::copyable Leaf>
+  Leaf operator()(const Leaf &leaf) const {
+    return leaf;
+  }
 
-std::vector<OrderItem> cloneAll(const std::vector<OrderItem> &list) {
-  std::vector<OrderItem> out;
-  out.reserve(list.size());
-  for (const OrderItem &o : list) out.push_back({clone(o.expr), o.descending});
-  return out;
-}
+  template <typename T>
+  std::vector<T> operator()(const std::vector<T> &list) const {
+    std::vector<T> out;
+    out.reserve(list.size());
+    for (const T &item : list) out.push_back((*this)(item));
+    return out;
+  }
 
-std::vector<TableRefPtr> cloneAll(const std::vector<TableRefPtr> &list) {
-  std::vector<TableRefPtr> out;
-  out.reserve(list.size());
-  for (const TableRefPtr &t : list) out.push_back(clone(t));
-  return out;
-}
+  template <typename T>
+  std::optional<T> operator()(const std::optional<T> &value) const {
+    if (!value) return std::nullopt;
+    return (*this)(*value);
+  }
 
-ExprNode cloneNode(const ExprNode &node) {
-  return std::visit(
-      Overloaded{
-          [](const Unary &n) -> ExprNode { return Unary{n.op, clone(n.operand)}; },
-          [](const Binary &n) -> ExprNode { return Binary{n.op, clone(n.left), clone(n.right)}; },
-          [](const Call &n) -> ExprNode {
-            Call c{n.name, cloneAll(n.args), n.distinct, n.star, nullptr};
-            if (n.over) c.over = std::make_unique<Window>(Window{cloneAll(n.over->partitionBy), cloneAll(n.over->orderBy)});
-            return c;
-          },
-          [](const Case &n) -> ExprNode {
-            Case c{clone(n.operand), {}, clone(n.otherwise)};
-            for (const auto &[when, then] : n.whens) c.whens.emplace_back(clone(when), clone(then));
-            return c;
-          },
-          [](const In &n) -> ExprNode { return In{clone(n.operand), cloneAll(n.list), clone(n.query), n.negated}; },
-          [](const Exists &n) -> ExprNode { return Exists{clone(n.query)}; },
-          [](const Subquery &n) -> ExprNode { return Subquery{clone(n.query)}; },
-          [](const Between &n) -> ExprNode {
-            return Between{clone(n.operand), clone(n.low), clone(n.high), n.negated};
-          },
-          [](const Like &n) -> ExprNode {
-            return Like{clone(n.operand), clone(n.pattern), clone(n.escape), n.negated, n.unicode};
-          },
-          [](const IsNull &n) -> ExprNode { return IsNull{clone(n.operand), n.negated}; },
-          [](const Collate &n) -> ExprNode { return Collate{clone(n.operand), n.collation}; },
-          [](const auto &leaf) -> ExprNode { return leaf; },  // literals, names, types: no children
-      },
-      node);
-}
+  ExprPtr operator()(const ExprPtr &e) const {
+    if (!e) return nullptr;
+    return std::make_unique<Expr>(Expr{std::visit([this](const auto &n) -> ExprNode { return (*this)(n); }, e->node), e->pos});
+  }
+  SelectPtr operator()(const SelectPtr &s) const {
+    if (!s) return nullptr;
+    return std::make_unique<Select>((*this)(*s));
+  }
+  TableRefPtr operator()(const TableRefPtr &t) const {
+    if (!t) return nullptr;
+    return std::make_unique<TableRef>(TableRef{std::visit([this](const auto &n) -> TableNode { return (*this)(n); }, t->node), t->pos});
+  }
+
+  // ---- expressions ----
+  ExprNode operator()(const Unary &n) const {
+    const auto &[op, operand] = n;
+    return Unary{op, (*this)(operand)};
+  }
+  ExprNode operator()(const Binary &n) const {
+    const auto &[op, left, right] = n;
+    return Binary{op, (*this)(left), (*this)(right)};
+  }
+  OrderItem operator()(const OrderItem &o) const {
+    const auto &[expr, descending] = o;
+    return {(*this)(expr), descending};
+  }
+  Window operator()(const Window &w) const {
+    const auto &[partitionBy, orderBy] = w;
+    return {(*this)(partitionBy), (*this)(orderBy)};
+  }
+  ExprNode operator()(const Call &n) const {
+    const auto &[name, args, distinct, star, over] = n;
+    return Call{name, (*this)(args), distinct, star, over ? std::make_unique<Window>((*this)(*over)) : nullptr};
+  }
+  std::pair<ExprPtr, ExprPtr> operator()(const std::pair<ExprPtr, ExprPtr> &when) const {
+    return {(*this)(when.first), (*this)(when.second)};
+  }
+  ExprNode operator()(const Case &n) const {
+    const auto &[operand, whens, otherwise] = n;
+    return Case{(*this)(operand), (*this)(whens), (*this)(otherwise)};
+  }
+  ExprNode operator()(const In &n) const {
+    const auto &[operand, list, query, negated] = n;
+    return In{(*this)(operand), (*this)(list), (*this)(query), negated};
+  }
+  ExprNode operator()(const Exists &n) const {
+    const auto &[query] = n;
+    return Exists{(*this)(query)};
+  }
+  ExprNode operator()(const Subquery &n) const {
+    const auto &[query] = n;
+    return Subquery{(*this)(query)};
+  }
+  ExprNode operator()(const Between &n) const {
+    const auto &[operand, low, high, negated] = n;
+    return Between{(*this)(operand), (*this)(low), (*this)(high), negated};
+  }
+  ExprNode operator()(const Like &n) const {
+    const auto &[operand, pattern, escape, negated, unicode] = n;
+    return Like{(*this)(operand), (*this)(pattern), (*this)(escape), negated, unicode};
+  }
+  ExprNode operator()(const IsNull &n) const {
+    const auto &[operand, negated] = n;
+    return IsNull{(*this)(operand), negated};
+  }
+  ExprNode operator()(const Collate &n) const {
+    const auto &[operand, collation] = n;
+    return Collate{(*this)(operand), collation};
+  }
+
+  // ---- queries ----
+  TableNode operator()(const DerivedTable &n) const {
+    const auto &[query, alias] = n;
+    return DerivedTable{(*this)(query), alias};
+  }
+  TableNode operator()(const Join &n) const {
+    const auto &[kind, left, right, on] = n;
+    return Join{kind, (*this)(left), (*this)(right), (*this)(on)};
+  }
+  TableNode operator()(const Pivot &n) const {
+    const auto &[source, aggregate, column, values, alias] = n;
+    return Pivot{(*this)(source), (*this)(aggregate), column, values, alias};
+  }
+  TableNode operator()(const Unpivot &n) const {
+    const auto &[source, value, name, columns, alias] = n;
+    return Unpivot{(*this)(source), value, name, columns, alias};
+  }
+  SelectItem operator()(const SelectItem &n) const {
+    const auto &[expr, alias] = n;
+    return {(*this)(expr), alias};
+  }
+  SelectCore operator()(const SelectCore &n) const {
+    const auto &[pos, distinct, top, topPercent, topWithTies, items, into, from, where, groupBy, having] = n;
+    return {pos,        distinct,          (*this)(top),   topPercent,        topWithTies,     (*this)(items),
+            into,       (*this)(from),     (*this)(where), (*this)(groupBy),  (*this)(having)};
+  }
+  CommonTable operator()(const CommonTable &n) const {
+    const auto &[pos, name, columns, query] = n;
+    return {pos, name, columns, (*this)(query)};
+  }
+  Select operator()(const Select &n) const {
+    const auto &[pos, with, cores, ops, orderBy, limit, maxRecursion] = n;
+    return {pos, (*this)(with), (*this)(cores), ops, (*this)(orderBy), (*this)(limit), maxRecursion};
+  }
+
+  // ---- statements ----
+  StatementNode operator()(const SelectStmt &n) const {
+    const auto &[query, decimalScales] = n;
+    return SelectStmt{(*this)(query), decimalScales};
+  }
+  StatementNode operator()(const Insert &n) const {
+    const auto &[table, columns, rows, query, defaultValues] = n;
+    return Insert{table, columns, (*this)(rows), (*this)(query), defaultValues};
+  }
+  Assignment operator()(const Assignment &n) const {
+    const auto &[column, value] = n;
+    return {column, (*this)(value)};
+  }
+  StatementNode operator()(const Update &n) const {
+    const auto &[target, alias, sets, from, where] = n;
+    return Update{target, alias, (*this)(sets), (*this)(from), (*this)(where)};
+  }
+  StatementNode operator()(const Delete &n) const {
+    const auto &[target, alias, from, where] = n;
+    return Delete{target, alias, (*this)(from), (*this)(where)};
+  }
+  ColumnDef operator()(const ColumnDef &n) const {
+    const auto &[pos, name, type, identity, seed, increment, nullable, primaryKey, unique, defaultValue, checks,
+                 collation, refTable, refColumns] = n;
+    return {pos,    name,      type,  identity, seed, increment, nullable, primaryKey, unique, (*this)(defaultValue),
+            (*this)(checks), collation, refTable, refColumns};
+  }
+  TableConstraint operator()(const TableConstraint &n) const {
+    const auto &[kind, pos, name, columns, check, refTable, refColumns] = n;
+    return {kind, pos, name, columns, (*this)(check), refTable, refColumns};
+  }
+  StatementNode operator()(const CreateTable &n) const {
+    const auto &[table, columns, constraints] = n;
+    return CreateTable{table, (*this)(columns), (*this)(constraints)};
+  }
+  StatementNode operator()(const CreateTableAs &n) const {
+    const auto &[table, query, columns] = n;
+    return CreateTableAs{table, (*this)(query), columns};
+  }
+  StatementNode operator()(const AlterAddColumns &n) const {
+    const auto &[table, columns] = n;
+    return AlterAddColumns{table, (*this)(columns)};
+  }
+  StatementNode operator()(const AlterColumnType &n) const {
+    const auto &[table, column] = n;
+    return AlterColumnType{table, (*this)(column)};
+  }
+};
 
 }  // namespace
 
-ExprPtr clone(const ExprPtr &e) {
-  if (!e) return nullptr;
-  return std::make_unique<Expr>(Expr{cloneNode(e->node), e->pos});
-}
-
-SelectCore clone(const SelectCore &c) {
-  SelectCore out;
-  out.pos = c.pos;
-  out.distinct = c.distinct;
-  out.top = clone(c.top);
-  out.topPercent = c.topPercent;
-  out.topWithTies = c.topWithTies;
-  for (const SelectItem &item : c.items) out.items.push_back({clone(item.expr), item.alias});
-  out.into = c.into;
-  out.from = cloneAll(c.from);
-  out.where = clone(c.where);
-  out.groupBy = cloneAll(c.groupBy);
-  out.having = clone(c.having);
-  return out;
-}
-
-SelectPtr clone(const SelectPtr &s) {
-  if (!s) return nullptr;
-  auto out = std::make_unique<Select>();
-  out->pos = s->pos;
-  for (const CommonTable &t : s->with) out->with.push_back({t.pos, t.name, t.columns, clone(t.query)});
-  for (const SelectCore &c : s->cores) out->cores.push_back(clone(c));
-  out->ops = s->ops;
-  out->orderBy = cloneAll(s->orderBy);
-  out->limit = clone(s->limit);
-  out->maxRecursion = s->maxRecursion;
-  return out;
-}
-
-TableRefPtr clone(const TableRefPtr &t) {
-  if (!t) return nullptr;
-  auto node = std::visit(
-      Overloaded{
-          [](const NamedTable &n) -> decltype(TableRef::node) { return n; },
-          [](const DerivedTable &d) -> decltype(TableRef::node) { return DerivedTable{clone(d.query), d.alias}; },
-          [](const Join &j) -> decltype(TableRef::node) { return Join{j.kind, clone(j.left), clone(j.right), clone(j.on)}; },
-          [](const Pivot &p) -> decltype(TableRef::node) {
-            return Pivot{clone(p.source), clone(p.aggregate), p.column, p.values, p.alias};
-          },
-          [](const Unpivot &u) -> decltype(TableRef::node) {
-            return Unpivot{clone(u.source), u.value, u.name, u.columns, u.alias};
-          },
-      },
-      t->node);
-  return std::make_unique<TableRef>(TableRef{std::move(node), t->pos});
+ExprPtr clone(const ExprPtr &e) { return Cloner{}(e); }
+SelectPtr clone(const SelectPtr &s) { return Cloner{}(s); }
+TableRefPtr clone(const TableRefPtr &t) { return Cloner{}(t); }
+SelectCore clone(const SelectCore &c) { return Cloner{}(c); }
+Statement clone(const Statement &s) {
+  const Cloner cloner;
+  return Statement{std::visit([&](const auto &n) -> StatementNode { return cloner(n); }, s.node), s.pos};
 }
 
 }  // namespace db::translate

@@ -1,7 +1,7 @@
 #pragma once
 
-// Deep copies of parts of the syntax tree, for the rewrites that need the same
-// query or expression twice (a row count computed over the query it limits, one
+// Deep copies of the syntax tree, for the rewrites that need the same query or
+// expression twice (a row count computed over the query it limits, one
 // subquery per column of an APPLY).
 
 #include "db/translate/ast.h"
@@ -12,5 +12,6 @@ ast::ExprPtr clone(const ast::ExprPtr &e);
 ast::SelectPtr clone(const ast::SelectPtr &s);
 ast::TableRefPtr clone(const ast::TableRefPtr &t);
 ast::SelectCore clone(const ast::SelectCore &c);
+ast::Statement clone(const ast::Statement &s);
 
 }  // namespace db::translate

@@ -1,5 +1,6 @@
 #include "db/translate/dialect.h"
 
+#include "db/embedded/collation_names.h"
 #include "db/translate/tokenizer.h"
 
 namespace db::translate {
@@ -263,7 +264,7 @@ std::optional<std::string> canonicalDatePart(std::string_view word) {
 std::string engineCollation(std::string_view sqlServerName) {
   const std::string name = lower(sqlServerName);
   const bool exact = name.find("_cs") != std::string::npos || name.find("_bin") != std::string::npos;
-  return exact ? "TSQLBIN" : "TSQL";
+  return embedded::collationName(exact ? embedded::Collation::Bytes : embedded::Collation::Text);
 }
 
 }  // namespace db::translate

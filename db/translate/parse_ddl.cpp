@@ -14,7 +14,7 @@ long long toInteger(const Token &t) {
   try {
     return std::stoll(t.text);
   } catch (const std::exception &) {
-    throw TranslateError("expected a whole number, found '" + t.text + "' " + where(t.pos));
+    fail("expected a whole number, found '" + t.text + "'", t.pos);
   }
 }
 

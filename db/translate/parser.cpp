@@ -61,7 +61,7 @@ void Parser::expectSymbol(std::string_view symbol) {
 }
 
 void Parser::fail(const std::string &what, const Token &at) const {
-  throw TranslateError(what + " " + where(at.pos));
+  translate::fail(what, at.pos);
 }
 
 void Parser::unexpected(const Token &at) const { fail("unexpected " + describe(at), at); }

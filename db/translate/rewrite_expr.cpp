@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "db/translate/rewrite.h"
+#include "db/embedded/collation_names.h"
 #include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 #include "db/translate/walk.h"
@@ -12,8 +13,8 @@ using namespace ast;
 
 namespace {
 
-constexpr const char *kCollation = "TSQL";
-constexpr const char *kExactCollation = "TSQLBIN";
+constexpr const char *kCollation = embedded::collationName(embedded::Collation::Text);
+constexpr const char *kExactCollation = embedded::collationName(embedded::Collation::Bytes);
 constexpr const char *kWholeText = "2147483647";  // Jet mid() without a length
 
 ExprPtr text(std::string value, Pos pos) {
@@ -27,10 +28,6 @@ ExprPtr number(std::string value, Pos pos) {
 ExprPtr call(std::string name, std::vector<ExprPtr> args, Pos pos) {
   Call c{std::move(name), std::move(args)};
   return make(std::move(c), pos);
-}
-
-[[noreturn]] void fail(const std::string &what, const Pos &pos) {
-  throw TranslateError(what + " " + where(pos));
 }
 
 // The date part argument of datediff/dateadd/datepart: a T-SQL keyword
@@ -111,85 +108,79 @@ void wholeWeeksBetween(ExprPtr &e, Call &c) {
   e = call("t_jet_intdiv", std::move(args), pos);
 }
 
-void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
+// The rule of a call whose name is known, with a count of arguments the rule
+// takes, '*' only in count and DISTINCT only in an aggregate.
+const FunctionRule &checkedRule(const Call &c, const DialectInfo &dialect, const Pos &pos) {
   const FunctionRule *rule = dialect.function(c.name);
-  if (!rule) fail("unknown function '" + c.name + "'", e->pos);
-  int n = static_cast<int>(c.args.size()) + (c.star ? 1 : 0);
+  if (!rule) fail("unknown function '" + c.name + "'", pos);
+  const int n = static_cast<int>(c.args.size()) + (c.star ? 1 : 0);
   if (n < rule->minArgs || (rule->maxArgs >= 0 && n > rule->maxArgs)) {
-    fail("wrong number of arguments to '" + c.name + "'", e->pos);
+    fail("wrong number of arguments to '" + c.name + "'", pos);
   }
-  if (c.star && c.name != "count") fail("'*' is no argument of '" + c.name + "'", e->pos);
-  bool aggregate = c.name == "count" || c.name == "sum" || c.name == "avg" || c.name == "min" ||
-                   c.name == "max";
-  if (c.distinct && !aggregate) fail("DISTINCT in '" + c.name + "'", e->pos);
-  checkWindow(c, aggregate, e->pos);
-  Pos pos = e->pos;
+  if (c.star && c.name != "count") fail("'*' is no argument of '" + c.name + "'", pos);
+  const bool aggregate = c.name == "count" || c.name == "sum" || c.name == "avg" || c.name == "min" || c.name == "max";
+  if (c.distinct && !aggregate) fail("DISTINCT in '" + c.name + "'", pos);
+  checkWindow(c, aggregate, pos);
+  return *rule;
+}
+
+// Jet CInt/CLng(x): convert('type', t_round_even(x)).
+void roundThenConvert(Call &c, const FunctionRule &rule, const Pos &pos) {
+  std::vector<ExprPtr> roundArgs;
+  roundArgs.push_back(std::move(c.args[0]));
+  c.args.clear();
+  c.args.push_back(text(rule.extra, pos));
+  c.args.push_back(call("t_round_even", std::move(roundArgs), pos));
+}
+
+// Jet instr([start,] s, find): charindex(find, s [, start]).
+void searchedTextFirst(std::vector<ExprPtr> &args) {
+  if (args.size() == 2) {
+    std::swap(args[0], args[1]);
+    return;
+  }
+  ExprPtr start = std::move(args[0]);
+  args[0] = std::move(args[2]);
+  args[2] = std::move(start);
+}
+
+// Jet Switch(c1, v1, c2, v2 ..): a CASE, null when no condition holds, as
+// Access gives it.
+void switchToCase(ExprPtr &e, std::vector<ExprPtr> &args, const Pos &pos) {
+  if (args.size() % 2 != 0) fail("Switch takes pairs of a condition and a value", pos);
+  Case kase;
+  for (size_t i = 0; i < args.size(); i += 2) kase.whens.emplace_back(std::move(args[i]), std::move(args[i + 1]));
+  e = make(std::move(kase), pos);
+}
+
+void mapCall(ExprPtr &e, Call &c, const DialectInfo &dialect) {
+  const Pos pos = e->pos;
+  const FunctionRule &rule = checkedRule(c, dialect, pos);
   auto &args = c.args;
-  switch (rule->kind) {
-    case FunctionKind::Rename:
-      c.name = rule->target;
-      return;
+  switch (rule.kind) {
+    case FunctionKind::Rename: break;
     case FunctionKind::DatePartArg:
       if (dialect.id == Dialect::Jet && c.name == "datediff" && isIntervalText(*args[0], "w")) {
         return wholeWeeksBetween(e, c);
       }
       args[0] = datePart(args[0], c.name);
-      c.name = rule->target;
-      if (c.name == "datename") nameOfDatePart(e, c);
-      return;
+      break;
     case FunctionKind::FixedPart:
-      args.insert(args.begin(), text(rule->extra, pos));
-      c.name = rule->target;
-      return;
-    case FunctionKind::TypeFirst:
-      args[0] = typeText(args[0], dialect);
-      c.name = rule->target;
-      return;
-    case FunctionKind::ConvertTo:
-      args.insert(args.begin(), text(rule->extra, pos));
-      c.name = rule->target;
-      return;
-    case FunctionKind::RoundConvert: {
-      std::vector<ExprPtr> roundArgs;
-      roundArgs.push_back(std::move(args[0]));
-      args.clear();
-      args.push_back(text(rule->extra, pos));
-      args.push_back(call("t_round_even", std::move(roundArgs), pos));
-      c.name = rule->target;
-      return;
-    }
-    case FunctionKind::IsNullTest: {
-      ExprPtr operand = std::move(args[0]);
-      e = make(IsNull{std::move(operand), false}, pos);
-      return;
-    }
-    case FunctionKind::InStr:
-      if (args.size() == 2) {
-        std::swap(args[0], args[1]);  // (s, find) -> (find, s)
-      } else {
-        ExprPtr start = std::move(args[0]);
-        args[0] = std::move(args[2]);
-        args[2] = std::move(start);  // (start, s, find) -> (find, s, start)
-      }
-      c.name = rule->target;
-      return;
+    case FunctionKind::ConvertTo: args.insert(args.begin(), text(rule.extra, pos)); break;
+    case FunctionKind::TypeFirst: args[0] = typeText(args[0], dialect); break;
+    case FunctionKind::RoundConvert: roundThenConvert(c, rule, pos); break;
+    case FunctionKind::IsNullTest: e = make(IsNull{std::move(args[0]), false}, pos); return;
+    case FunctionKind::InStr: searchedTextFirst(args); break;
     case FunctionKind::Mid:
       if (args.size() == 2) args.push_back(number(kWholeText, pos));
-      c.name = rule->target;
-      return;
+      break;
     case FunctionKind::Nz:
       if (args.size() == 1) args.push_back(text("", pos));
-      c.name = rule->target;
-      return;
-    case FunctionKind::Switch: {
-      // Null when no condition holds, as Access gives it
-      if (args.size() % 2 != 0) fail("Switch takes pairs of a condition and a value", pos);
-      Case kase;
-      for (size_t i = 0; i < args.size(); i += 2) kase.whens.emplace_back(std::move(args[i]), std::move(args[i + 1]));
-      e = make(std::move(kase), pos);
-      return;
-    }
+      break;
+    case FunctionKind::Switch: switchToCase(e, args, pos); return;
   }
+  c.name = rule.target;
+  if (rule.kind == FunctionKind::DatePartArg && c.name == "datename") nameOfDatePart(e, c);
 }
 
 bool isColumn(const ExprPtr &e) { return std::holds_alternative<Column>(e->node); }

@@ -2,10 +2,10 @@
 // correlated queries that give the same rows.
 
 #include <algorithm>
-#include <map>
 
 #include "db/translate/clone.h"
 #include "db/translate/rewrite.h"
+#include "db/translate/scope.h"
 #include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 #include "db/translate/walk.h"
@@ -16,78 +16,26 @@ using namespace ast;
 
 namespace {
 
-[[noreturn]] void fail(const std::string &what, const Pos &pos) {
-  throw TranslateError(what + " " + where(pos));
-}
-
 bool sameName(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
-
-std::string itemName(const SelectItem &item) {
-  if (item.alias) return item.alias->text;
-  if (const auto *c = std::get_if<Column>(&item.expr->node)) return c->parts.back().text;
-  return {};
-}
-
-// The names of a query's result columns; empty when one has none (a * or an
-// unnamed expression).
-std::vector<std::string> resultNames(const Select &query, const std::vector<Name> &renamed = {}) {
-  std::vector<std::string> names;
-  if (!renamed.empty()) {
-    for (const Name &n : renamed) names.push_back(n.text);
-    return names;
-  }
-  for (const SelectItem &item : query.cores.front().items) {
-    std::string n = itemName(item);
-    if (n.empty() || std::holds_alternative<Star>(item.expr->node)) return {};
-    names.push_back(std::move(n));
-  }
-  return names;
-}
 
 // The columns of the table a PIVOT or UNPIVOT turns: a derived table's named
 // items, a common table expression's columns or a stored table's.
-class SourceColumns {
- public:
-  SourceColumns(Statement &statement, const Catalog *catalog) : catalog_(catalog) {
-    if (auto *s = std::get_if<SelectStmt>(&statement.node)) {
-      for (const CommonTable &t : s->query->with) common_[lower(t.name.text)] = resultNames(*t.query, t.columns);
+std::vector<std::string> sourceColumns(const TableRef &source, const Resolver &resolver, const char *form) {
+  std::optional<std::vector<std::string>> names;
+  if (const auto *d = std::get_if<DerivedTable>(&source.node)) {
+    names = resultNames(*d->query);
+  } else if (const auto *n = std::get_if<NamedTable>(&source.node)) {
+    const Source table = resolver.named(n->name, std::nullopt);
+    if (table.known) {
+      names.emplace();
+      for (const Catalog::Column &c : table.columns()) names->push_back(c.name);
     }
   }
-
-  std::vector<std::string> of(const TableRef &source, const char *form) const {
-    std::vector<std::string> names;
-    if (const auto *d = std::get_if<DerivedTable>(&source.node)) {
-      names = resultNames(*d->query);
-    } else if (const auto *n = std::get_if<NamedTable>(&source.node)) {
-      names = named(n->name);
-    }
-    if (names.empty()) {
-      fail(std::string(form) + " over a table whose columns are not all known by name", source.pos);
-    }
-    return names;
+  if (!names || names->empty()) {
+    fail(std::string(form) + " over a table whose columns are not all known by name", source.pos);
   }
-
- private:
-  std::vector<std::string> named(const QualifiedName &name) const {
-    std::vector<const Name *> parts;
-    for (const Name &p : name) {
-      if (!p.text.empty()) parts.push_back(&p);
-    }
-    if (parts.size() == 1) {
-      if (auto it = common_.find(lower(parts.front()->text)); it != common_.end()) return it->second;
-    }
-    if (parts.size() > 2 || (parts.size() == 2 && lower(parts.front()->text) != "dbo")) return {};
-    const auto *columns = catalog_ ? catalog_->columns({}, parts.back()->text) : nullptr;
-    std::vector<std::string> names;
-    if (columns) {
-      for (const Catalog::Column &c : *columns) names.push_back(c.name);
-    }
-    return names;
-  }
-
-  const Catalog *catalog_;
-  std::map<std::string, std::vector<std::string>> common_;
-};
+  return *names;
+}
 
 ExprPtr columnRef(const std::string &name, Pos pos) { return make(Column{{Name{name, true}}}, pos); }
 
@@ -115,7 +63,7 @@ bool contains(const std::vector<std::string> &names, const std::string &name) {
 // src PIVOT (agg(v) FOR c IN ([a], [b])) p:
 //   (SELECT <other columns>, agg(CASE WHEN c = N'a' THEN v END) AS [a], ..
 //    FROM src GROUP BY <other columns>) AS p
-TableRefPtr pivotToGroups(Pivot &p, const SourceColumns &columns, Pos pos) {
+TableRefPtr pivotToGroups(Pivot &p, const Resolver &resolver, Pos pos) {
   auto &aggregate = std::get<Call>(p.aggregate->node);
   const std::string &fn = aggregate.name;
   if (fn != "sum" && fn != "t_avg" && fn != "count" && fn != "min" && fn != "max") {
@@ -124,7 +72,7 @@ TableRefPtr pivotToGroups(Pivot &p, const SourceColumns &columns, Pos pos) {
   const auto *value = std::get_if<Column>(&aggregate.args.front()->node);
   if (!value) fail("PIVOT of anything but a column", pos);
   const std::string &valueName = value->parts.back().text;
-  const std::vector<std::string> source = columns.of(*p.source, "PIVOT");
+  const std::vector<std::string> source = sourceColumns(*p.source, resolver, "PIVOT");
   if (!contains(source, valueName) || !contains(source, p.column.text)) {
     fail("PIVOT names a column its table does not have", pos);
   }
@@ -150,8 +98,8 @@ TableRefPtr pivotToGroups(Pivot &p, const SourceColumns &columns, Pos pos) {
 // src UNPIVOT (v FOR n IN (a, b)) u:
 //   (SELECT <other columns>, N'a' AS n, a AS v FROM src WHERE a IS NOT NULL
 //    UNION ALL SELECT <other columns>, N'b', b FROM src WHERE b IS NOT NULL) AS u
-TableRefPtr unpivotToUnion(Unpivot &u, const SourceColumns &columns, Pos pos) {
-  const std::vector<std::string> source = columns.of(*u.source, "UNPIVOT");
+TableRefPtr unpivotToUnion(Unpivot &u, const Resolver &resolver, Pos pos) {
+  const std::vector<std::string> source = sourceColumns(*u.source, resolver, "UNPIVOT");
   std::vector<std::string> turned;
   for (const Name &c : u.columns) {
     if (!contains(source, c.text)) fail("UNPIVOT names a column its table does not have: '" + c.text + "'", pos);
@@ -256,8 +204,9 @@ class ApplyRewrite {
     }
     // One row at most for each row: each of its columns is a correlated
     // subquery; CROSS APPLY keeps only the rows for which it has a row.
-    const std::vector<std::string> names = resultNames(*d.query);
-    if (names.empty()) fail(std::string(form) + " over a derived table whose columns are not all named", pos);
+    const std::optional<std::vector<std::string>> named = resultNames(*d.query);
+    if (!named || named->empty()) fail(std::string(form) + " over a derived table whose columns are not all named", pos);
+    const std::vector<std::string> &names = *named;
     for (const SelectItem &item : core.items) {
       const auto *star = std::get_if<Star>(&item.expr->node);
       if (star && (star->qualifier.empty() || sameName(star->qualifier.back().text, d.alias->text))) {
@@ -330,7 +279,7 @@ bool isRecursive(Select &query, const std::string &name) {
 void countLevels(std::vector<CommonTable> &with, size_t index, int limit) {
   CommonTable &table = with[index];
   const Pos pos = table.pos;
-  std::vector<std::string> names = resultNames(*table.query, table.columns);
+  std::vector<std::string> names = resultNames(*table.query, table.columns).value_or(std::vector<std::string>{});
   if (names.empty()) fail("recursive common table expression '" + table.name.text + "' with unnamed columns", pos);
   const Name levels{table.name.text + " levels", true};
   for (SelectCore &core : table.query->cores) {
@@ -385,13 +334,12 @@ void limitRecursion(Statement &statement) {
 }
 
 void pivotToQueries(Statement &statement, const Catalog *catalog) {
-  const SourceColumns columns(statement, catalog);
-  forEachTable(statement, [&](TableRefPtr &t) {
+  forEachTable(statement, [&](TableRefPtr &t, const CommonTablesInReach &inReach) {
     const Pos pos = t->pos;
     if (auto *p = std::get_if<Pivot>(&t->node)) {
-      t = pivotToGroups(*p, columns, pos);
+      t = pivotToGroups(*p, Resolver(catalog, inReach), pos);
     } else if (auto *u = std::get_if<Unpivot>(&t->node)) {
-      t = unpivotToUnion(*u, columns, pos);
+      t = unpivotToUnion(*u, Resolver(catalog, inReach), pos);
     }
   });
 }

@@ -12,10 +12,6 @@ using namespace ast;
 
 namespace {
 
-[[noreturn]] void fail(const std::string &what, const Pos &pos) {
-  throw TranslateError(what + " " + where(pos));
-}
-
 bool sameName(const Name &a, const Name &b) { return lower(a.text) == lower(b.text); }
 
 // A table reference of a FROM list that the UPDATE or DELETE target names.

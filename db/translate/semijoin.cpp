@@ -1,10 +1,10 @@
 #include "db/translate/semijoin.h"
 
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "db/translate/scope.h"
 #include "db/translate/tokenizer.h"
 #include "db/translate/walk.h"
 
@@ -14,30 +14,17 @@ using namespace ast;
 
 namespace {
 
-// The names a subquery's FROM list brings into scope and its tables' columns.
-struct InnerScope {
-  std::set<std::string> tables;   // aliases, or table names where unaliased
-  std::set<std::string> columns;
-
-  // Names are resolved innermost first, as both engines do.
-  bool owns(const Column &c) const {
-    if (c.parts.size() == 1) return columns.count(lower(c.parts.front().text)) > 0;
-    return tables.count(lower(c.parts[c.parts.size() - 2].text)) > 0;
-  }
-};
-
-std::optional<InnerScope> scopeOf(const SelectCore &core, const Catalog &catalog) {
+// The subquery's own tables, with their columns known by name; nullopt when
+// one of them is not a table the resolver knows.
+std::optional<Scope> scopeOf(const SelectCore &core, const Resolver &resolver) {
   if (core.from.empty()) return std::nullopt;
-  InnerScope scope;
+  Scope scope;
   for (const TableRefPtr &ref : core.from) {
     const auto *named = std::get_if<NamedTable>(&ref->node);
     if (!named || named->name.empty() || named->name.size() > 2) return std::nullopt;
-    const std::string table = named->name.back().text;
-    const auto *columns = catalog.columns({}, table);
-    if (!columns) return std::nullopt;
-    scope.tables.insert(lower(named->alias ? named->alias->text : table));
-    for (const Catalog::Column &c : *columns) scope.columns.insert(lower(c.name));
+    scope.sources.push_back(resolver.named(named->name, named->alias));
   }
+  if (!scope.known()) return std::nullopt;
   return scope;
 }
 
@@ -51,11 +38,11 @@ struct Reads {
   bool calls = false;
 };
 
-Reads readsOf(ExprPtr &e, const InnerScope &scope) {
+Reads readsOf(ExprPtr &e, const Scope &scope) {
   Reads reads;
   forEachExprIn(e, [&](ExprPtr &x) {
     if (const auto *c = std::get_if<Column>(&x->node)) {
-      (scope.owns(*c) ? reads.inner : reads.outer) = true;
+      (scope.holds(*c) ? reads.inner : reads.outer) = true;
     } else if (const auto *in = std::get_if<In>(&x->node); (in && in->query) || std::holds_alternative<Exists>(x->node) ||
                                                             std::holds_alternative<Subquery>(x->node)) {
       reads.nested = true;
@@ -86,7 +73,7 @@ const std::string *collationOf(const ExprPtr &e) {
 // COLLATE outranks a column's own; "o IN (select i ..)" puts o first. The
 // rewrite keeps the comparison's collation by carrying an explicit one over
 // to o, and otherwise only when i brings none that could win.
-bool keepCollation(ExprPtr &inner, ExprPtr &outer, const InnerScope &scope) {
+bool keepCollation(ExprPtr &inner, ExprPtr &outer, const Scope &scope) {
   const std::string *innerCollation = collationOf(inner);
   const std::string *outerCollation = collationOf(outer);
   if (innerCollation && outerCollation) return lower(*innerCollation) == lower(*outerCollation);
@@ -98,13 +85,13 @@ bool keepCollation(ExprPtr &inner, ExprPtr &outer, const InnerScope &scope) {
   return outerCollation || !readsOf(inner, scope).collated;
 }
 
-void rewriteExists(ExprPtr &e, const Catalog &catalog) {
+void rewriteExists(ExprPtr &e, const Resolver &resolver) {
   auto &exists = std::get<Exists>(e->node);
   Select &query = *exists.query;
   if (query.cores.size() != 1 || !query.orderBy.empty() || query.limit) return;
   SelectCore &core = query.cores.front();
   if (core.top || core.into || !core.groupBy.empty() || core.having || !core.where) return;
-  const std::optional<InnerScope> scope = scopeOf(core, catalog);
+  const std::optional<Scope> scope = scopeOf(core, resolver);
   if (!scope) return;
   // An aggregate makes the subquery one row whatever it finds.
   for (SelectItem &item : core.items) {
@@ -165,8 +152,8 @@ void rewriteExists(ExprPtr &e, const Catalog &catalog) {
 
 void existsToIn(Statement &statement, const Catalog *catalog) {
   if (!catalog) return;
-  forEachExpr(statement, [catalog](ExprPtr &e) {
-    if (std::holds_alternative<Exists>(e->node)) rewriteExists(e, *catalog);
+  forEachExpr(statement, [catalog](ExprPtr &e, const CommonTablesInReach &inReach) {
+    if (std::holds_alternative<Exists>(e->node)) rewriteExists(e, Resolver(catalog, inReach));
   });
 }
 

@@ -65,10 +65,6 @@ class Lexer {
     ++i_;
   }
 
-  [[noreturn]] void fail(const std::string &what, const ast::Pos &pos) const {
-    throw TranslateError(what + " " + where(pos));
-  }
-
   void skipBlanks() {
     while (i_ < sql_.size()) {
       char c = peek();
@@ -232,9 +228,13 @@ std::vector<Token> tokenize(std::string_view sql, const DialectInfo &dialect) {
   return Lexer(sql, dialect).run();
 }
 
-std::string where(const ast::Pos &pos) {
-  return "at " + std::to_string(pos.line) + ":" + std::to_string(pos.column);
-}
+TranslateError::TranslateError(const std::string &construct, int line, int column)
+    : std::runtime_error(construct + " at " + std::to_string(line) + ":" + std::to_string(column)),
+      construct_(construct),
+      line_(line),
+      column_(column) {}
+
+void fail(const std::string &construct, const ast::Pos &pos) { throw TranslateError(construct, pos.line, pos.column); }
 
 std::string lower(std::string_view s) {
   std::string out(s);

@@ -37,8 +37,8 @@ struct Token {
 // belongs to no token.
 std::vector<Token> tokenize(std::string_view sql, const DialectInfo &dialect);
 
-// "at 3:14" for messages.
-std::string where(const ast::Pos &pos);
+// Throws the TranslateError of `construct` at `pos`.
+[[noreturn]] void fail(const std::string &construct, const ast::Pos &pos);
 
 // ASCII lower case; other bytes (UTF-8 of Chinese names) unchanged.
 std::string lower(std::string_view s);

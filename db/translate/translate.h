@@ -13,10 +13,22 @@ namespace db::translate {
 enum class Dialect { TSql, Jet };
 
 // A construct that cannot be translated, or a text that is not one statement.
-// The message names the construct and its position ("line:column").
+// The message is the construct followed by its position ("... at 2:15"); the
+// parts are kept apart for callers that place the error themselves.
 class TranslateError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  TranslateError(const std::string &construct, int line, int column);
+
+  // What could not be translated, without the position.
+  const std::string &construct() const { return construct_; }
+  // Where it begins in the text given, counted from 1.
+  int line() const { return line_; }
+  int column() const { return column_; }
+
+ private:
+  std::string construct_;
+  int line_;
+  int column_;
 };
 
 // Work the engine must do itself instead of running SQL.

@@ -1,9 +1,12 @@
 #include "db/translate/typing.h"
 
 #include <algorithm>
+#include <concepts>
 #include <map>
 
+#include "db/embedded/collation_names.h"
 #include "db/translate/overloaded.h"
+#include "db/translate/scope.h"
 #include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 #include "db/translate/writer.h"
@@ -99,33 +102,6 @@ SqlType typeOfDeclaredColumn(std::string_view declared) { return typeOfText(decl
 
 namespace {
 
-// A table of a FROM list: a catalog's table (its columns held there) or a
-// derived table (its columns held here).
-struct Source {
-  std::string table;  // lower case, last part of the name
-  std::string alias;  // lower case; empty when none
-  const std::vector<Catalog::Column> *known = nullptr;
-  std::vector<Catalog::Column> derived;
-
-  const std::vector<Catalog::Column> &columns() const { return known ? *known : derived; }
-};
-
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-struct Scope {
-  std::vector<Source> sources;
-  const Scope *outer = nullptr;
-};
-
 bool isComparison(BinOp op) {
   return op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Le || op == BinOp::Gt ||
          op == BinOp::Ge;
@@ -176,7 +152,7 @@ int rank(Kind k) {
 
 class Typer {
  public:
-  Typer(const DialectInfo &dialect, const Catalog *catalog) : tsql_(dialect.id == Dialect::TSql), catalog_(catalog) {}
+  Typer(const DialectInfo &dialect, const Catalog *catalog) : tsql_(dialect.id == Dialect::TSql), resolver_(catalog) {}
 
   void statement(Statement &s) {
     std::visit(Overloaded{
@@ -201,7 +177,9 @@ class Typer {
                      const Source table = namedSource(n.table, std::nullopt);
                      for (const Catalog::Column &c : table.columns()) n.hasIdentity = n.hasIdentity || c.identity;
                    },
-                   [](auto &) {},
+                   // Defaults and checks are stored as SQLite declares them.
+                   [](CreateTable &) {}, [](AlterAddColumns &) {}, [](AlterColumnType &) {},
+                   [](std::copyable auto &) {},  // statements that hold no expression
                },
                s.node);
   }
@@ -210,29 +188,7 @@ class Typer {
   // ---- sources and columns ----
 
   Source namedSource(const QualifiedName &name, const std::optional<Name> &alias) const {
-    Source s;
-    std::vector<const Name *> parts;
-    for (const Name &p : name) {
-      if (!p.text.empty()) parts.push_back(&p);
-    }
-    if (parts.empty()) return s;
-    s.table = lower(parts.back()->text);
-    if (alias) s.alias = lower(alias->text);
-    if (parts.size() == 1) {
-      for (auto it = common_.rbegin(); it != common_.rend(); ++it) {
-        if (it->first == s.table) {
-          s.derived = it->second;
-          return s;
-        }
-      }
-    }
-    std::string database;
-    if (parts.size() >= 2 && lower(parts[parts.size() - 2]->text) != "dbo") database = parts[parts.size() - 2]->text;
-    if (parts.size() >= 3 && lower(parts[parts.size() - 2]->text) == "dbo") database = parts[parts.size() - 3]->text;
-    if (catalog_) {
-      s.known = catalog_->columns(database, parts.back()->text);
-    }
-    return s;
+    return resolver_.named(name, alias);
   }
 
   void addSources(std::vector<TableRefPtr> &from, Scope &scope, const Scope *outer) {
@@ -252,7 +208,7 @@ class Typer {
                      addSource(*j.left, scope, outer);
                      addSource(*j.right, scope, outer);
                    },
-                   [](auto &) {},  // PIVOT and UNPIVOT are rewritten before
+                   [](Pivot &) {}, [](Unpivot &) {},  // rewritten before
                },
                ref.node);
   }
@@ -265,31 +221,11 @@ class Typer {
     }
   }
 
-  static std::string itemName(const SelectItem &item) {
-    if (item.alias) return item.alias->text;
-    if (const auto *c = std::get_if<Column>(&item.expr->node)) return c->parts.back().text;
-    return {};
+  static const Catalog::Column *catalogColumn(const Column &c, const Scope *scope) {
+    return scope ? scope->find(c) : nullptr;
   }
 
-  static bool sourceMatches(const Source &s, const std::string &qualifier) {
-    return s.alias == qualifier || (s.alias.empty() && s.table == qualifier) || s.table == qualifier;
-  }
-
-  const Catalog::Column *catalogColumn(const Column &c, const Scope *scope) const {
-    const std::string &name = c.parts.back().text;
-    std::string qualifier = c.parts.size() >= 2 ? lower(c.parts[c.parts.size() - 2].text) : std::string();
-    for (const Scope *s = scope; s; s = s->outer) {
-      for (const Source &source : s->sources) {
-        if (!qualifier.empty() && !sourceMatches(source, qualifier)) continue;
-        for (const Catalog::Column &column : source.columns()) {
-          if (sameText(column.name, name)) return &column;
-        }
-      }
-    }
-    return nullptr;
-  }
-
-  SqlType columnType(const Column &c, const Scope *scope) const {
+  static SqlType columnType(const Column &c, const Scope *scope) {
     const Catalog::Column *column = catalogColumn(c, scope);
     return column ? column->type : SqlType{};
   }
@@ -347,7 +283,7 @@ class Typer {
             [&](const Between &) { return kindOnly(Kind::Integer); },
             [&](const Like &) { return kindOnly(Kind::Integer); },
             [&](const IsNull &) { return kindOnly(Kind::Integer); },
-            [&](const auto &) { return SqlType{}; },
+            [](const std::copyable auto &) { return SqlType{}; },  // *, parameters, variables, type names
         },
         e.node);
   }
@@ -510,7 +446,7 @@ class Typer {
                    },
                    [&](IsNull &n) { expr(n.operand, scope); },
                    [&](Collate &n) { expr(n.operand, scope); },
-                   [](auto &) {},
+                   [](std::copyable auto &) {},  // leaves: literals, names, parameters
                },
                e->node);
     rewrite(e, scope);
@@ -584,7 +520,7 @@ class Typer {
     const SqlType left = typeOf(b.left, scope), right = typeOf(b.right, scope);
     const SqlType result = typeOf(*e, scope);
     if (b.op == BinOp::Mod && (left.kind == Kind::Float || right.kind == Kind::Float)) {
-      throw TranslateError("The % operator takes no float or real operand " + where(e->pos));
+      fail("The % operator takes no float or real operand", e->pos);
     }
     if (b.op == BinOp::Add && result.kind == Kind::DateTime && !left.numeric() && !right.numeric()) {
       return replaceByCall(e, b, "t_datetime_add");
@@ -725,7 +661,7 @@ class Typer {
                         : isBareColumn(b) && typeOf(b, scope).kind == Kind::DateTime) {
       return;
     }
-    wrapInCollation(b, "TSQLDATE");
+    wrapInCollation(b, embedded::collationName(embedded::Collation::DateTime));
   }
 
   bool comparesInstants(const ExprPtr &a, const ExprPtr &b, const Scope *scope) const {
@@ -742,13 +678,13 @@ class Typer {
   void collateDateTimes(In &in, const Scope *scope) {
     if (isBareColumn(in.operand) && typeOf(in.operand, scope).kind == Kind::DateTime) return;
     for (const ExprPtr &item : in.list) {
-      if (comparesInstants(in.operand, item, scope)) return wrapInCollation(in.operand, "TSQLDATE");
+      if (comparesInstants(in.operand, item, scope)) return wrapInCollation(in.operand, embedded::collationName(embedded::Collation::DateTime));
     }
     SqlType column;
     if (in.query && columnOf(*in.query, scope, column) && column.kind == Kind::DateTime) {
       const SqlType operand = typeOf(in.operand, scope);
       if (!operand.numeric() && !isCollated(in.operand) && !isNullLiteral(in.operand)) {
-        wrapInCollation(in.operand, "TSQLDATE");
+        wrapInCollation(in.operand, embedded::collationName(embedded::Collation::DateTime));
       }
     }
   }
@@ -865,7 +801,7 @@ class Typer {
     }
     std::string qualifier = star->qualifier.empty() ? std::string() : lower(star->qualifier.back().text);
     for (const Source &source : scope.sources) {
-      if (qualifier.empty() || sourceMatches(source, qualifier)) {
+      if (qualifier.empty() || source.answersTo(qualifier)) {
         if (source.columns().empty()) complete_ = false;
         out.insert(out.end(), source.columns().begin(), source.columns().end());
       }
@@ -876,10 +812,10 @@ class Typer {
   // `itemsCompared`: the items are compared with each other (DISTINCT, UNION, a
   // derived table's columns), so texts get their collation.
   std::vector<Catalog::Column> select(Select &s, const Scope *outer, bool itemsCompared) {
-    const size_t commonBefore = common_.size();
+    const size_t commonBefore = resolver_.commonCount();
     for (CommonTable &t : s.with) commonTable(t, outer);
     std::vector<Catalog::Column> columns = selectBody(s, outer, itemsCompared);
-    common_.resize(commonBefore);
+    resolver_.dropCommonAfter(commonBefore);
     return columns;
   }
 
@@ -894,9 +830,8 @@ class Typer {
     Scope firstScope = scopeOfCore(first, outer);
     std::vector<Catalog::Column> anchor;
     for (const SelectItem &item : first.items) anchor.push_back({itemName(item), typeOf(item.expr, &firstScope)});
-    common_.emplace_back(lower(t.name.text), named(std::move(anchor)));
-    std::vector<Catalog::Column> columns = named(select(*t.query, outer, true));
-    common_.back().second = std::move(columns);
+    const size_t common = resolver_.addCommon(t.name.text, named(std::move(anchor)));
+    resolver_.setColumns(common, named(select(*t.query, outer, true)));
   }
 
   std::vector<Catalog::Column> selectBody(Select &s, const Scope *outer, bool itemsCompared) {
@@ -935,13 +870,13 @@ class Typer {
 
   static void collateItem(ExprPtr &e, const SqlType &t) {
     if (isBareColumn(e) || isCollated(e) || std::holds_alternative<Star>(e->node)) return;
-    if (t.kind == Kind::Text) wrapInCollation(e, "TSQL");
-    if (t.kind == Kind::DateTime) wrapInCollation(e, "TSQLDATE");
+    if (t.kind == Kind::Text) wrapInCollation(e, embedded::collationName(embedded::Collation::Text));
+    if (t.kind == Kind::DateTime) wrapInCollation(e, embedded::collationName(embedded::Collation::DateTime));
   }
 
   void collateDateTimeKey(ExprPtr &key, const Scope *scope) {
     if (isBareColumn(key) || isCollated(key)) return;
-    if (typeOf(key, scope).kind == Kind::DateTime) wrapInCollation(key, "TSQLDATE");
+    if (typeOf(key, scope).kind == Kind::DateTime) wrapInCollation(key, embedded::collationName(embedded::Collation::DateTime));
   }
 
   // ---- SELECT .. INTO ----
@@ -1044,9 +979,7 @@ class Typer {
     std::vector<SqlType> types;
     for (const Name &n : names) {
       SqlType found;
-      for (const Catalog::Column &c : table.columns()) {
-        if (sameText(c.name, n.text)) found = c.type;
-      }
+      if (const Catalog::Column *c = table.column(n.text)) found = c->type;
       types.push_back(found);
     }
     return types;
@@ -1102,9 +1035,7 @@ class Typer {
   }
 
   bool tsql_;
-  const Catalog *catalog_;
-  // The common table expressions in reach, by lower-case name, innermost last.
-  std::vector<std::pair<std::string, std::vector<Catalog::Column>>> common_;
+  Resolver resolver_;
   bool complete_ = true;  // every * of the queries met expanded to known columns
 };
 

@@ -3,6 +3,7 @@
 #include "db/translate/overloaded.h"
 #include "db/translate/tokenizer.h"
 
+#include <concepts>
 #include <set>
 
 #include <type_traits>
@@ -18,6 +19,11 @@ struct Walker {
   const SelectVisitor *onSelect = nullptr;
   const TableNameVisitor *onTableName = nullptr;
   const TableVisitor *onTable = nullptr;
+  const ScopedExprVisitor *onScopedExpr = nullptr;
+  const ScopedTableVisitor *onScopedTable = nullptr;
+  // A common table is in reach of its own query (which may read itself), of
+  // those after it and of the query that defines it.
+  CommonTablesInReach reach;
 
   void expr(ExprPtr &e) {
     if (!e) return;
@@ -66,6 +72,7 @@ struct Walker {
                },
                e->node);
     if (onExpr && e) (*onExpr)(e);
+    if (onScopedExpr && e) (*onScopedExpr)(e, reach);
   }
 
   void select(SelectPtr &s) {
@@ -73,7 +80,11 @@ struct Walker {
   }
 
   void select(Select &s) {
-    for (CommonTable &t : s.with) select(t.query);
+    const size_t reachBefore = reach.size();
+    for (CommonTable &t : s.with) {
+      reach.push_back(&t);
+      select(t.query);
+    }
     for (SelectCore &core : s.cores) {
       if (onTableName && core.into) (*onTableName)(*core.into, core.pos);
       expr(core.top);
@@ -86,6 +97,7 @@ struct Walker {
     for (OrderItem &o : s.orderBy) expr(o.expr);
     expr(s.limit);
     if (onSelect) (*onSelect)(s);
+    reach.resize(reachBefore);
   }
 
   void tables(std::vector<TableRefPtr> &list) {
@@ -95,6 +107,7 @@ struct Walker {
   void table(TableRefPtr &t) {
     table(*t);
     if (onTable) (*onTable)(t);
+    if (onScopedTable) (*onScopedTable)(t, reach);
   }
 
   void table(TableRef &t) {
@@ -149,7 +162,7 @@ struct Walker {
                      for (ColumnDef &c : n.columns) column(c);
                    },
                    [&](AlterColumnType &n) { column(n.column); },
-                   [](auto &) {},
+                   [](std::copyable auto &) {},  // statements that hold no expression
                },
                s.node);
     if (onTableName) {
@@ -180,9 +193,17 @@ void forEachTableName(Statement &statement, const TableNameVisitor &visit) {
 
 void forEachExpr(Statement &statement, const ExprVisitor &visit) { walkerFor(&Walker::onExpr, visit).statement(statement); }
 
+void forEachExpr(Statement &statement, const ScopedExprVisitor &visit) {
+  walkerFor(&Walker::onScopedExpr, visit).statement(statement);
+}
+
 void forEachExpr(Select &query, const ExprVisitor &visit) { walkerFor(&Walker::onExpr, visit).select(query); }
 
 void forEachTable(Statement &statement, const TableVisitor &visit) { walkerFor(&Walker::onTable, visit).statement(statement); }
+
+void forEachTable(Statement &statement, const ScopedTableVisitor &visit) {
+  walkerFor(&Walker::onScopedTable, visit).statement(statement);
+}
 
 void forEachTable(Select &query, const TableVisitor &visit) { walkerFor(&Walker::onTable, visit).select(query); }
 

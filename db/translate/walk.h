@@ -4,6 +4,7 @@
 // query, including those inside subqueries, derived tables, joins and DDL.
 
 #include <functional>
+#include <vector>
 
 #include "db/translate/ast.h"
 
@@ -13,9 +14,14 @@ using ExprVisitor = std::function<void(ast::ExprPtr &)>;
 using SelectVisitor = std::function<void(ast::Select &)>;
 using TableNameVisitor = std::function<void(ast::QualifiedName &, const ast::Pos &)>;
 using TableVisitor = std::function<void(ast::TableRefPtr &)>;
+// The common table expressions in reach where a visitor is called, innermost last.
+using CommonTablesInReach = std::vector<const ast::CommonTable *>;
+using ScopedExprVisitor = std::function<void(ast::ExprPtr &, const CommonTablesInReach &)>;
+using ScopedTableVisitor = std::function<void(ast::TableRefPtr &, const CommonTablesInReach &)>;
 
 // Children before parents, so a visitor sees operands already rewritten.
 void forEachExpr(ast::Statement &statement, const ExprVisitor &visit);
+void forEachExpr(ast::Statement &statement, const ScopedExprVisitor &visit);
 
 // Every expression inside `expr` and `expr` itself, subqueries included,
 // children before parents.
@@ -30,6 +36,7 @@ void forEachExpr(ast::Select &query, const ExprVisitor &visit);
 // Every table reference of FROM lists at any depth, the parts of a join or a
 // PIVOT before the reference that holds them.
 void forEachTable(ast::Statement &statement, const TableVisitor &visit);
+void forEachTable(ast::Statement &statement, const ScopedTableVisitor &visit);
 void forEachTable(ast::Select &query, const TableVisitor &visit);
 
 // Whether the query qualifies a column with a table or alias it does not read

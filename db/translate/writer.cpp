@@ -67,7 +67,11 @@ int levelOf(const Expr &e) {
           [](const Like &) { return level::Compare; },
           [](const IsNull &) { return level::Compare; },
           [](const Collate &) { return level::Collate; },
-          [](const auto &) { return level::Primary; },
+          [](const Literal &) { return level::Primary; }, [](const Column &) { return level::Primary; },
+          [](const Star &) { return level::Primary; }, [](const Parameter &) { return level::Primary; },
+          [](const Variable &) { return level::Primary; }, [](const TypeName &) { return level::Primary; },
+          [](const Call &) { return level::Primary; }, [](const Case &) { return level::Primary; },
+          [](const Exists &) { return level::Primary; }, [](const Subquery &) { return level::Primary; },
       },
       e.node);
 }
@@ -94,10 +98,6 @@ const char *binaryText(BinOp op) {
     case BinOp::Or: return "OR";
   }
   return "?";
-}
-
-[[noreturn]] void fail(const std::string &what, const Pos &pos) {
-  throw TranslateError(what + " " + where(pos));
 }
 
 template <typename T, typename F>
@@ -184,88 +184,81 @@ std::string SqlWriter::orderBy(const std::vector<OrderItem> &items) const {
   return "ORDER BY " + joined(items, [&](const OrderItem &o) { return expr(*o.expr) + (o.descending ? " DESC" : ""); });
 }
 
+// The text of each node kind; `own` is the node's precedence, which its
+// operands are printed against.
+struct SqlWriter::ExprText {
+  const SqlWriter &w;
+  const Expr &e;
+  int own;
+
+  std::string operator()(const Literal &l) const { return w.literal(l); }
+  std::string operator()(const Column &c) const {
+    size_t first = c.parts.size() > 2 ? c.parts.size() - 2 : 0;  // drop db/schema
+    std::string s;
+    for (size_t i = first; i < c.parts.size(); ++i) s += (i > first ? "." : "") + name(c.parts[i]);
+    return s;
+  }
+  std::string operator()(const Star &s) const { return s.qualifier.empty() ? "*" : name(s.qualifier.back()) + ".*"; }
+  std::string operator()(const Parameter &p) const { return p.name; }
+  std::string operator()(const Variable &v) const { fail("variable " + v.name + " is not supported", e.pos); }
+  std::string operator()(const TypeName &t) const { fail("type name '" + t.name + "' out of place", e.pos); }
+  std::string operator()(const Unary &u) const {
+    switch (u.op) {
+      case Unary::Op::Not: return "NOT " + w.expr(*u.operand, level::Not);
+      case Unary::Op::Neg: return "-" + w.expr(*u.operand, level::Collate);
+      case Unary::Op::Plus: return w.expr(*u.operand, level::Collate);
+      case Unary::Op::BitNot: return "~" + w.expr(*u.operand, level::Collate);
+    }
+    return {};
+  }
+  std::string operator()(const Binary &b) const {
+    if (b.op == BinOp::BitXor) fail("operator ^ is not supported", e.pos);
+    const bool associative = b.op == BinOp::And || b.op == BinOp::Or;
+    const int right = associative ? own : own + 1;
+    const int left = own == level::Compare ? own + 1 : own;
+    return w.expr(*b.left, left) + " " + binaryText(b.op) + " " + w.expr(*b.right, right);
+  }
+  std::string operator()(const Call &c) const { return w.call(c); }
+  std::string operator()(const Case &c) const {
+    std::string s = "CASE";
+    if (c.operand) s += " " + w.expr(*c.operand);
+    for (const auto &[when, then] : c.whens) s += " WHEN " + w.expr(*when) + " THEN " + w.expr(*then);
+    if (c.otherwise) s += " ELSE " + w.expr(*c.otherwise);
+    return s + " END";
+  }
+  std::string operator()(const In &in) const {
+    std::string s = w.expr(*in.operand, level::Compare + 1) + (in.negated ? " NOT IN (" : " IN (");
+    s += in.query ? w.select(*in.query) : joined(in.list, [&](const ExprPtr &x) { return w.expr(*x); });
+    return s + ")";
+  }
+  std::string operator()(const Exists &x) const { return "EXISTS (" + w.select(*x.query) + ")"; }
+  std::string operator()(const Subquery &q) const { return "(" + w.select(*q.query) + ")"; }
+  std::string operator()(const Between &b) const {
+    return w.expr(*b.operand, level::Compare + 1) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") +
+           w.expr(*b.low, level::Compare + 1) + " AND " + w.expr(*b.high, level::Compare + 1);
+  }
+  std::string operator()(const Like &l) const {
+    if (l.unicode) {
+      std::string s = "t_like_unicode(" + w.expr(*l.pattern) + ", " + w.expr(*l.operand) +
+                      (l.escape ? ", " + w.expr(*l.escape) : std::string()) + ")";
+      return l.negated ? "(NOT " + s + ")" : s;
+    }
+    std::string s = w.expr(*l.operand, level::Compare + 1) + (l.negated ? " NOT LIKE " : " LIKE ") +
+                    w.expr(*l.pattern, level::Compare + 1);
+    if (l.escape) s += " ESCAPE " + w.expr(*l.escape, level::Compare + 1);
+    return s;
+  }
+  std::string operator()(const IsNull &n) const {
+    return w.expr(*n.operand, level::Compare + 1) + (n.negated ? " IS NOT NULL" : " IS NULL");
+  }
+  std::string operator()(const Collate &c) const {
+    return w.expr(*c.operand, level::Primary) + " COLLATE " + c.collation;
+  }
+};
+
 std::string SqlWriter::expr(const Expr &e, int minPrecedence) const {
-  int mine = levelOf(e);
-  std::string out = std::visit(
-      Overloaded{
-          [&](const Literal &l) -> std::string { return literal(l); },
-          [&](const Column &c) -> std::string {
-            size_t first = c.parts.size() > 2 ? c.parts.size() - 2 : 0;  // drop db/schema
-            std::string s;
-            for (size_t i = first; i < c.parts.size(); ++i) s += (i > first ? "." : "") + name(c.parts[i]);
-            return s;
-          },
-          [&](const Star &s) -> std::string {
-            if (s.qualifier.empty()) return "*";
-            return name(s.qualifier.back()) + ".*";
-          },
-          [&](const Parameter &p) -> std::string { return p.name; },
-          [&](const Variable &v) -> std::string {
-            fail("variable " + v.name + " is not supported", e.pos);
-          },
-          [&](const TypeName &t) -> std::string {
-            fail("type name '" + t.name + "' out of place", e.pos);
-          },
-          [&](const Unary &u) -> std::string {
-            switch (u.op) {
-              case Unary::Op::Not: return "NOT " + expr(*u.operand, level::Not);
-              case Unary::Op::Neg: return "-" + expr(*u.operand, level::Collate);
-              case Unary::Op::Plus: return expr(*u.operand, level::Collate);
-              case Unary::Op::BitNot: return "~" + expr(*u.operand, level::Collate);
-            }
-            return {};
-          },
-          [&](const Binary &b) -> std::string {
-            if (b.op == BinOp::BitXor) fail("operator ^ is not supported", e.pos);
-            bool associative = b.op == BinOp::And || b.op == BinOp::Or;
-            int right = associative ? mine : mine + 1;
-            int left = mine == level::Compare ? mine + 1 : mine;
-            return expr(*b.left, left) + " " + binaryText(b.op) + " " + expr(*b.right, right);
-          },
-          [&](const Call &c) -> std::string { return call(c); },
-          [&](const Case &c) -> std::string {
-            std::string s = "CASE";
-            if (c.operand) s += " " + expr(*c.operand);
-            for (const auto &[when, then] : c.whens) {
-              s += " WHEN " + expr(*when) + " THEN " + expr(*then);
-            }
-            if (c.otherwise) s += " ELSE " + expr(*c.otherwise);
-            return s + " END";
-          },
-          [&](const In &in) -> std::string {
-            std::string s = expr(*in.operand, level::Compare + 1) + (in.negated ? " NOT IN (" : " IN (");
-            if (in.query) {
-              s += select(*in.query);
-            } else {
-              s += joined(in.list, [&](const ExprPtr &x) { return expr(*x); });
-            }
-            return s + ")";
-          },
-          [&](const Exists &x) -> std::string { return "EXISTS (" + select(*x.query) + ")"; },
-          [&](const Subquery &q) -> std::string { return "(" + select(*q.query) + ")"; },
-          [&](const Between &b) -> std::string {
-            return expr(*b.operand, level::Compare + 1) + (b.negated ? " NOT BETWEEN " : " BETWEEN ") +
-                   expr(*b.low, level::Compare + 1) + " AND " + expr(*b.high, level::Compare + 1);
-          },
-          [&](const Like &l) -> std::string {
-            if (l.unicode) {
-              std::string s = "t_like_unicode(" + expr(*l.pattern) + ", " + expr(*l.operand) +
-                              (l.escape ? ", " + expr(*l.escape) : std::string()) + ")";
-              return l.negated ? "(NOT " + s + ")" : s;
-            }
-            std::string s = expr(*l.operand, level::Compare + 1) + (l.negated ? " NOT LIKE " : " LIKE ") +
-                            expr(*l.pattern, level::Compare + 1);
-            if (l.escape) s += " ESCAPE " + expr(*l.escape, level::Compare + 1);
-            return s;
-          },
-          [&](const IsNull &n) -> std::string {
-            return expr(*n.operand, level::Compare + 1) + (n.negated ? " IS NOT NULL" : " IS NULL");
-          },
-          [&](const Collate &c) -> std::string {
-            return expr(*c.operand, level::Primary) + " COLLATE " + c.collation;
-          },
-      },
-      e.node);
+  const int mine = levelOf(e);
+  const std::string out = std::visit(ExprText{*this, e, mine}, e.node);
   return mine < minPrecedence ? "(" + out + ")" : out;
 }
 

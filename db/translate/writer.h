@@ -71,6 +71,7 @@ class SqlWriter {
  private:
   friend std::optional<Translation> writeWithParameters(const ast::Statement &, const DialectInfo &,
                                                         LiteralParameters &);
+  struct ExprText;
   std::string literal(const ast::Literal &l) const;
   // Writes with the literals kept as they are (a result column's name is its
   // text; ORDER BY 1 names a column).

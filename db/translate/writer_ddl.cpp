@@ -1,8 +1,9 @@
 // DDL: declared T-SQL and Jet types to SQLite columns, and the statements and
 // engine actions of everything that is not a query.
 
-#include "db/translate/tokenizer.h"
+#include "db/embedded/collation_names.h"
 #include "db/translate/overloaded.h"
+#include "db/translate/tokenizer.h"
 #include "db/translate/writer.h"
 
 namespace db::translate {
@@ -11,9 +12,8 @@ using namespace ast;
 
 namespace {
 
-[[noreturn]] void fail(const std::string &what, const Pos &pos) {
-  throw TranslateError(what + " " + where(pos));
-}
+// Written into an identity column's definition when its seed is not 1.
+constexpr const char *kIdentitySeedMark = " /*identity seed ";
 
 std::string upper(std::string s) {
   for (char &c : s) {
@@ -62,7 +62,9 @@ std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKe
   std::string s = name(c.name) + " ";
   if (autoIncrementKey) {
     if (c.increment != 1) fail("IDENTITY increment other than 1", c.pos);
-    return s + "INTEGER PRIMARY KEY AUTOINCREMENT";
+    // SQLite keeps no seed of its own: the table's stored definition carries
+    // it, so that emptying the table can start its numbers there again.
+    return s + "INTEGER PRIMARY KEY AUTOINCREMENT" + (c.seed != 1 ? kIdentitySeedMark + std::to_string(c.seed) + "*/" : "");
   }
   if (rule->cls == TypeClass::Counter || c.identity) fail("a second identity column", c.pos);
   // The declared type names the source type first, so that the translator can
@@ -75,7 +77,7 @@ std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKe
       length = rule->defaultLength;
       if (!c.type.args.empty()) length = c.type.args[0] == "max" ? 0 : std::stoi(c.type.args[0]);
       s += source + " TEXT" + (length > 0 ? "(" + std::to_string(length) + ")" : "");
-      s += " COLLATE " + (c.collation ? engineCollation(*c.collation) : std::string("TSQL"));
+      s += " COLLATE " + (c.collation ? engineCollation(*c.collation) : std::string(embedded::collationName(embedded::Collation::Text)));
       break;
     }
     // TEXT affinity keeps "20240502" a text; the collation reads it as a date.
@@ -273,9 +275,15 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           },
           [&](const TruncateTable &s) {
             t.statements.push_back("DELETE FROM " + w.tableName(s.table, statement.pos));
-            // the identity starts again from the start
+            // the identity starts again from its seed
             if (s.hasIdentity) {
-              t.statements.push_back("DELETE FROM sqlite_sequence WHERE name = " + SqlWriter::literal(lastPart(s.table)));
+              const std::string table = SqlWriter::literal(lastPart(s.table));
+              const std::string mark = SqlWriter::literal(kIdentitySeedMark);
+              t.statements.push_back("DELETE FROM sqlite_sequence WHERE name = " + table);
+              t.statements.push_back("INSERT INTO sqlite_sequence (name, seq) SELECT " + table + ", CAST(substr(sql, instr(sql, " +
+                                     mark + ") + " + std::to_string(std::string_view(kIdentitySeedMark).size()) +
+                                     ") AS INTEGER) - 1 FROM sqlite_master WHERE type = 'table' AND name = " + table +
+                                     " COLLATE NOCASE AND instr(sql, " + mark + ") > 0");
             }
           },
           [&](const Backup &s) { t.action = BackupDatabase{s.database, s.file}; },

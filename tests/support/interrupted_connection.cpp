@@ -6,11 +6,11 @@ InterruptedConnection::InterruptedConnection(std::unique_ptr<db::Connection> inn
     : db::Connection(inner->settings()), inner_(std::move(inner)), stopBefore_(stopBefore) {}
 
 void InterruptedConnection::step(const QString &sql) {
-  if (dead_) throw db::Error(QStringLiteral("Connection is closed"), sql, true);
+  if (dead_) throw db::Error(QStringLiteral("Connection is closed"), sql, db::Error::Kind::ConnectionLost);
   if (seen_++ == stopBefore_) {
     dead_ = true;
     inner_->close();
-    throw db::Error(QStringLiteral("interrupted"), sql, true);
+    throw db::Error(QStringLiteral("interrupted"), sql, db::Error::Kind::ConnectionLost);
   }
 }
 

@@ -47,7 +47,9 @@ int main(int argc, char **argv) {
   QString folder, database, kind = QStringLiteral("tsql"), schema = hotelgen::defaultSchemaFile();
   hotelgen::Options options;
   bool replace = false, haveRooms = false, haveDays = false;
-  const QStringList valued{"--folder", "--database", "--rooms", "--days", "--start", "--seed", "--kind", "--schema"};
+  const QStringList valued{QStringLiteral("--folder"), QStringLiteral("--database"), QStringLiteral("--rooms"),
+                           QStringLiteral("--days"),   QStringLiteral("--start"),    QStringLiteral("--seed"),
+                           QStringLiteral("--kind"),   QStringLiteral("--schema")};
   for (int i = 1; i < args.size(); ++i) {
     const QString &a = args[i];
     if (a == QLatin1String("--replace")) {

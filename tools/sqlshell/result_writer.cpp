@@ -153,7 +153,7 @@ void ResultWriter::end() {
   const bool wasOpen = open_;
   interrupted();
   if (wasOpen && form_.kind == OutputForm::Kind::Table) {
-    writeLine(QStringLiteral("(%1 row%2)").arg(rows_).arg(rows_ == 1 ? "" : "s"));
+    writeLine(QStringLiteral("(%1 row%2)").arg(rows_).arg(rows_ == 1 ? QString() : QStringLiteral("s")));
   }
 }
 
@@ -163,7 +163,7 @@ void ResultWriter::interrupted() {
 }
 
 void ResultWriter::affected(int rows) {
-  if (form_.kind == OutputForm::Kind::Table) writeLine(QStringLiteral("(%1 row%2 affected)").arg(rows).arg(rows == 1 ? "" : "s"));
+  if (form_.kind == OutputForm::Kind::Table) writeLine(QStringLiteral("(%1 row%2 affected)").arg(rows).arg(rows == 1 ? QString() : QStringLiteral("s")));
 }
 
 }  // namespace tools

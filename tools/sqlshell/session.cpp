@@ -1,7 +1,5 @@
 #include "session.h"
 
-#include <QRegularExpression>
-
 #include <cstdio>
 
 #include "db/core/error.h"
@@ -22,12 +20,9 @@ bool returnsRows(const QString &statement, db::Dialect dialect) {
   }
 }
 
-// A translation error names its line within the text it was given ("at 2:15").
-int lineWithin(const QString &message) {
-  static const QRegularExpression position(QStringLiteral(R"(\bat (\d+):\d+)"));
-  const QRegularExpressionMatch match = position.match(message);
-  return match.hasMatch() ? match.captured(1).toInt() - 1 : 0;
-}
+// Lines after the first of the text an error was found in; 0 where the
+// error does not say where it lies.
+int linesBefore(int line) { return line > 0 ? line - 1 : 0; }
 
 }  // namespace
 
@@ -37,7 +32,7 @@ void Session::runBatch(const QString &source, const QString &batch, int firstLin
     statements = batchStatements(batch, firstLine, connection_.dialect());
   } catch (const db::translate::TranslateError &e) {
     const QString message = QString::fromUtf8(e.what());
-    fail(source, firstLine + lineWithin(message), message);
+    fail(source, firstLine + linesBefore(e.line()), message);
     return;
   }
   for (int i = 0; i < count && !stopped(); ++i) {
@@ -45,7 +40,7 @@ void Session::runBatch(const QString &source, const QString &batch, int firstLin
       try {
         run(statement);
       } catch (const db::Error &e) {
-        fail(source, statement.line + lineWithin(e.message()),
+        fail(source, statement.line + linesBefore(e.position().line),
              e.message() + QStringLiteral("\n  in: ") + statement.sql.simplified());
       }
       // The engine ends a transaction itself on some errors, as SQL Server does.

@@ -194,6 +194,28 @@ TEST_F(AccessTest, OrdinaryErrorsAreNotConnectionLoss) {
   EXPECT_TRUE(db.connection().isOpen());
 }
 
+// Whether a connection is gone is the error's kind, never read from its text:
+// a refused statement whose message holds the words of a lost link leaves
+// the connection as it was.
+TEST_F(AccessTest, ErrorsCarryTheirKindAndPosition) {
+  try {
+    db.connection().select(QStringLiteral("select 连接失败 from syb"));
+    FAIL() << "no error";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("连接失败"))) << e.message().toStdString();
+    EXPECT_EQ(e.kind(), db::Error::Kind::Statement);
+  }
+  EXPECT_TRUE(db.connection().isOpen());
+  try {
+    db.connection().select(QStringLiteral("select dh\n  from syb option (fast 10)"));
+    FAIL() << "no error";
+  } catch (const db::Error &e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::Statement);
+    EXPECT_EQ(e.position().line, 2);
+    EXPECT_EQ(e.position().column, 20);
+  }
+}
+
 TEST(EmbeddedOpen, MissingDatabaseAndBadNamesFail) {
   TempDatabase db;
   db::ConnectionSettings settings = db.settings();

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <string>
+#include <vector>
+
 #include <QFile>
 #include <QStringList>
 
@@ -68,17 +71,27 @@ class ExistsOnExpressions : public ::testing::Test {
     return plan;
   }
 
+  struct Case {
+    std::string sql;
+    const char *expected;
+    bool keysBuiltOnce;
+  };
+
+  void expectRows(const std::vector<Case> &cases) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.sql);
+      EXPECT_EQ(rows(c.sql.c_str()), QString::fromLatin1(c.expected));
+      EXPECT_EQ(planOf(c.sql.c_str()).find("CORRELATED") == std::string::npos, c.keysBuiltOnce) << planOf(c.sql.c_str());
+    }
+  }
+
   TempDatabase db;
 };
 
 constexpr const char *kPlain = "exists(select null from stay where dh+fh=dh_0+fh_0)";
 
 TEST_F(ExistsOnExpressions, RowsAreThoseOfTheCorrelatedReading) {
-  const struct {
-    std::string sql;
-    const char *expected;
-    bool keysBuiltOnce;
-  } cases[] = {
+  expectRows({
       {std::string("select id from rent where ") + kPlain + " order by id", "1;2;3", true},
       {std::string("select id from rent where not ") + kPlain + " order by id", "4;5;6", true},
       // The inner id is the stay's: names resolve in the subquery first.
@@ -95,12 +108,27 @@ TEST_F(ExistsOnExpressions, RowsAreThoseOfTheCorrelatedReading) {
       {"select id from rent where exists(select 1 from stay where stay.dh=rent.dh and stay.dh+stay.fh=rent.dh_0+rent.fh_0) "
        "order by id",
        "1;2;3", false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.sql);
-    EXPECT_EQ(rows(c.sql.c_str()), QString::fromLatin1(c.expected));
-    EXPECT_EQ(planOf(c.sql.c_str()).find("CORRELATED") == std::string::npos, c.keysBuiltOnce) << planOf(c.sql.c_str());
-  }
+  });
+}
+
+// A common table named as a stored table hides it inside the query: the
+// subquery's names are the common table's columns, not the stored table's.
+TEST_F(ExistsOnExpressions, CommonTableHidesTheStoredTableOfItsName) {
+  expectRows({
+      // k2 is the common table's; bill and room are the rent line's.
+      {"with stay as (select 'R1101' as k2) select id from rent where exists(select 1 from stay where k2 = dh+fh) "
+       "order by id",
+       "1;6", false},
+      // Every name of the equality is the common table's: the subquery reads
+      // nothing of the rent line and finds its one row for every line.
+      {"with stay as (select 'R1' as dh, '101' as fh, 'R1' as dh_0, '101' as fh_0) select id from rent "
+       "where exists(select 1 from stay where dh+fh = dh_0+fh_0) order by id",
+       "1;2;3;4;5;6", true},
+      // A common table's columns are known by name: its keys are built once too.
+      {"with kept as (select dh, fh from stay where zt = 1) select id from rent "
+       "where exists(select null from kept where dh+fh=dh_0+fh_0) order by id",
+       "1", true},
+  });
 }
 
 // The repair of the business summary: rent lines whose first stay is gone

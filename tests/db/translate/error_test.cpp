@@ -100,6 +100,31 @@ TEST(TranslateErrors, NameTheConstructAndPosition) {
   }
 }
 
+// Callers that place the error in a larger text read its parts, not the message.
+TEST(TranslateErrors, KeepConstructAndPositionApart) {
+  const struct {
+    const char *sql;
+    const char *construct;
+    int line;
+    int column;
+  } cases[] = {
+      {"insert into t values(1)\ninsert into t values(2)", "several statements in one text", 2, 1},
+      {"select a\n  from t option (fast 10)", "query hint OPTION (fast) is not supported", 2, 18},
+      {"select a from t where b = 'open", "unterminated string literal", 1, 27},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    try {
+      translate(c.sql, T);
+      ADD_FAILURE() << "translated";
+    } catch (const TranslateError &e) {
+      EXPECT_EQ(e.construct(), c.construct);
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(e.column(), c.column);
+    }
+  }
+}
+
 TEST(TranslateErrors, TextsThatLookLikeSeveralStatementsButAreOne) {
   // a ';' inside a literal or name, and one trailing ';', are fine
   for (const char *sql : {"select 'a;b' from t", "select [a;b] from t;", "select a from t ; "}) {

@@ -1,0 +1,195 @@
+// Each named rewrite on its own: a statement parsed, the one rewrite applied,
+// the tree written out. What the other rewrites would add (function names,
+// collations, conversions) stays out of the expected text.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/translate/parser.h"
+#include "db/translate/rewrite.h"
+#include "db/translate/semijoin.h"
+#include "db/translate/writer.h"
+
+namespace db::translate::test {
+namespace {
+
+using Rewrite = std::function<void(ast::Statement &)>;
+
+struct RewriteCase {
+  const char *in;
+  const char *out;
+};
+
+// Tables of a database as a catalog knows them: name to columns.
+class FakeCatalog : public Catalog {
+ public:
+  explicit FakeCatalog(std::map<std::string, std::vector<Column>> tables) : tables_(std::move(tables)) {}
+  const std::vector<Column> *columns(const std::string &database, const std::string &table) const override {
+    if (!database.empty()) return nullptr;
+    auto found = tables_.find(table);
+    return found == tables_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::map<std::string, std::vector<Column>> tables_;
+};
+
+Catalog::Column text(const char *name) { return {name, typeOfDeclaredColumn("VARCHAR TEXT(10)")}; }
+Catalog::Column whole(const char *name) { return {name, typeOfDeclaredColumn("INT")}; }
+
+std::string rewritten(const char *sql, Dialect dialect, const Rewrite &rewrite) {
+  const DialectInfo &info = dialectInfo(dialect);
+  ast::Statement statement = parseStatement(sql, info);
+  rewrite(statement);
+  std::string out;
+  for (const std::string &s : writeStatement(statement, info).statements) out += (out.empty() ? "" : "; ") + s;
+  return out;
+}
+
+void expectRewrite(Dialect dialect, const Rewrite &rewrite, const std::vector<RewriteCase> &cases) {
+  for (const RewriteCase &c : cases) {
+    SCOPED_TRACE(c.in);
+    try {
+      EXPECT_EQ(rewritten(c.in, dialect, rewrite), c.out);
+    } catch (const TranslateError &e) {
+      ADD_FAILURE() << "TranslateError: " << e.what();
+    }
+  }
+}
+
+constexpr Dialect T = Dialect::TSql;
+constexpr Dialect J = Dialect::Jet;
+
+// stay(dh, fh, zt), rent(id, dh, fh, dh_0, fh_0)
+const FakeCatalog &hotel() {
+  static const FakeCatalog catalog({
+      {"stay", {text("dh"), text("fh"), whole("zt")}},
+      {"rent", {whole("id"), text("dh"), text("fh"), text("dh_0"), text("fh_0")}},
+  });
+  return catalog;
+}
+
+TEST(Rewrites, ExistsToIn) {
+  expectRewrite(T, [](ast::Statement &s) { existsToIn(s, &hotel()); },
+                {
+                    {"select id from rent where exists(select 1 from stay where dh+fh = dh_0+fh_0)",
+                     "SELECT id FROM rent WHERE coalesce(dh_0 + fh_0 IN (SELECT dh + fh FROM stay), 0)"},
+                    {"select id from rent r where not exists(select 1 from stay s where r.dh_0+r.fh_0 = s.dh+s.fh and zt = 1)",
+                     "SELECT id FROM rent AS r WHERE NOT coalesce(r.dh_0 + r.fh_0 IN (SELECT s.dh + s.fh FROM stay AS s "
+                     "WHERE zt = 1), 0)"},
+                    // a bare inner column: SQLite's automatic index serves it already
+                    {"select id from rent where exists(select 1 from stay where dh = dh_0+fh_0)",
+                     "SELECT id FROM rent WHERE EXISTS (SELECT 1 FROM stay WHERE dh = dh_0 + fh_0)"},
+                    // a table the catalog does not know
+                    {"select id from rent where exists(select 1 from gone where dh+fh = dh_0+fh_0)",
+                     "SELECT id FROM rent WHERE EXISTS (SELECT 1 FROM gone WHERE dh + fh = dh_0 + fh_0)"},
+                    // two correlated terms
+                    {"select id from rent where exists(select 1 from stay where stay.dh = rent.dh and dh+fh = dh_0+fh_0)",
+                     "SELECT id FROM rent WHERE EXISTS (SELECT 1 FROM stay WHERE stay.dh = rent.dh AND dh + fh = dh_0 + "
+                     "fh_0)"},
+                    // A common table hides the stored table of its name: its
+                    // columns decide which names are the subquery's.
+                    {"with stay as (select 'R1' as dh, '101' as fh, 'R1' as dh_0, '101' as fh_0) select id from rent "
+                     "where exists(select 1 from stay where dh+fh = dh_0+fh_0)",
+                     "WITH stay AS (SELECT 'R1' AS dh, '101' AS fh, 'R1' AS dh_0, '101' AS fh_0) SELECT id FROM rent "
+                     "WHERE EXISTS (SELECT 1 FROM stay WHERE dh + fh = dh_0 + fh_0)"},
+                    {"with stay as (select 'R1101' as k2) select id from rent where exists(select 1 from stay where "
+                     "k2+'' = dh+fh)",
+                     "WITH stay AS (SELECT 'R1101' AS k2) SELECT id FROM rent WHERE coalesce(dh + fh IN (SELECT k2 + '' "
+                     "FROM stay), 0)"},
+                    // a common table whose columns are not known by name
+                    {"with stay as (select * from rent) select id from rent where exists(select 1 from stay s where "
+                     "s.dh+s.fh = rent.dh_0)",
+                     "WITH stay AS (SELECT * FROM rent) SELECT id FROM rent WHERE EXISTS (SELECT 1 FROM stay AS s WHERE "
+                     "s.dh + s.fh = rent.dh_0)"},
+                });
+}
+
+TEST(Rewrites, TopToLimit) {
+  expectRewrite(T, topToLimit,
+                {
+                    {"select top 3 a from t order by a", "SELECT a FROM t ORDER BY a LIMIT 3"},
+                    {"select top (2) a from t", "SELECT a FROM t LIMIT 2"},
+                });
+}
+
+TEST(Rewrites, SelectIntoToCreateTable) {
+  expectRewrite(T, selectIntoToCreateTable,
+                {
+                    {"select a, b into #x from t where a > 1", "CREATE TEMP TABLE \"#x\" AS SELECT a, b FROM t WHERE a > 1"},
+                });
+}
+
+TEST(Rewrites, UpdateAndDeleteFrom) {
+  expectRewrite(T, updateFrom,
+                {
+                    {"update t set x = b.y from t a, u b where a.id = b.id",
+                     "UPDATE t AS a SET x = b.y FROM u AS b WHERE a.id = b.id"},
+                });
+  expectRewrite(T, deleteFrom,
+                {
+                    {"delete t from t a, u b where a.id = b.id",
+                     "DELETE FROM t WHERE rowid IN (SELECT a.rowid FROM t AS a, u AS b WHERE a.id = b.id)"},
+                });
+}
+
+TEST(Rewrites, ResolveDatabaseNames) {
+  expectRewrite(T, [](ast::Statement &s) { resolveDatabaseNames(s, "hotel"); },
+                {
+                    {"select a from hotel.dbo.t", "SELECT a FROM t"},
+                    {"select a from hotel..t", "SELECT a FROM t"},
+                    {"select a from dbo.t", "SELECT a FROM t"},
+                });
+}
+
+TEST(Rewrites, CollateComparisonsAndKeys) {
+  expectRewrite(T, collateComparisons,
+                {
+                    {"select a from t where a = 'x'", "SELECT a FROM t WHERE a = 'x'"},
+                    {"select a from t where a + b = 'x'", "SELECT a FROM t WHERE a + b = 'x' COLLATE TSQL"},
+                });
+  expectRewrite(T, collateComputedKeys,
+                {
+                    {"select a from t group by a + b order by a + b",
+                     "SELECT a FROM t GROUP BY (a + b) COLLATE TSQL ORDER BY (a + b) COLLATE TSQL"},
+                    {"select a from t order by a", "SELECT a FROM t ORDER BY a"},
+                });
+}
+
+TEST(Rewrites, ArithmeticToCalls) {
+  expectRewrite(T, [](ast::Statement &s) { arithmeticToCalls(s, dialectInfo(T)); },
+                {
+                    {"select a + b * c from t", "SELECT t_add(a, t_mul(b, c)) FROM t"},
+                });
+  expectRewrite(J, [](ast::Statement &s) { arithmeticToCalls(s, dialectInfo(J)); },
+                {
+                    {"select a & b, a \\ b, a mod b from t", "SELECT t_concat(a, b), t_jet_intdiv(a, b), t_jet_mod(a, b) FROM t"},
+                });
+}
+
+TEST(Rewrites, NameComputedColumns) {
+  expectRewrite(J, [](ast::Statement &s) { nameComputedColumns(s, dialectInfo(J)); },
+                {
+                    {"select a, a + 1, b + 2 from t", "SELECT a, a + 1 AS \"Expr1000\", b + 2 AS \"Expr1001\" FROM t"},
+                });
+}
+
+TEST(Rewrites, PivotToQueries) {
+  expectRewrite(T, [](ast::Statement &s) { pivotToQueries(s, &hotel()); },
+                {
+                    {"select * from stay pivot (count(zt) for fh in ([101], [102])) p",
+                     "SELECT * FROM (SELECT \"dh\", count(CASE WHEN \"fh\" = '101' THEN zt END) AS \"101\", count(CASE "
+                     "WHEN \"fh\" = '102' THEN zt END) AS \"102\" FROM stay GROUP BY \"dh\") AS p"},
+                    // the common table's columns, not the stored table's
+                    {"with stay as (select dh, fh, 1 as n from rent) select * from stay pivot (sum(n) for fh in ([101])) p",
+                     "WITH stay AS (SELECT dh, fh, 1 AS n FROM rent) SELECT * FROM (SELECT \"dh\", sum(CASE WHEN \"fh\" = "
+                     "'101' THEN n END) AS \"101\" FROM stay GROUP BY \"dh\") AS p"},
+                });
+}
+
+}  // namespace
+}  // namespace db::translate::test
