@@ -35,7 +35,7 @@ void inLoggedTransaction(const char *what, const QString &day, Work work) {
   } catch (const db::Error &e) {
     qCWarning(lcAudit).noquote() << what << day << "could not begin after waiting" << timer.elapsed()
                                  << "ms for the write lock:" << e.message();
-    throw db::Error(QStringLiteral("could not begin its transaction: ") + e.message(), e.sql(), e.connectionLost());
+    throw db::Error(QStringLiteral("could not begin its transaction: ") + e.message(), e.sql(), e.kind(), e.position());
   }
   const qint64 waited = timer.restart();
   try {

@@ -312,7 +312,7 @@ void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
     }
     UpgradeRun(UpgradeRun::Mode::Apply, handInColumns).steps();
   } catch (const db::Error &e) {
-    throw db::Error(QStringLiteral("report schema upgrade: ") + e.message(), e.sql(), e.connectionLost());
+    throw db::Error(QStringLiteral("report schema upgrade: ") + e.message(), e.sql(), e.kind(), e.position());
   }
 }
 
