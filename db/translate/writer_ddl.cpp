@@ -12,6 +12,9 @@ using namespace ast;
 
 namespace {
 
+// Written into an identity column's definition when its seed is not 1.
+constexpr const char *kIdentitySeedMark = " /*identity seed ";
+
 std::string upper(std::string s) {
   for (char &c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -59,7 +62,9 @@ std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKe
   std::string s = name(c.name) + " ";
   if (autoIncrementKey) {
     if (c.increment != 1) fail("IDENTITY increment other than 1", c.pos);
-    return s + "INTEGER PRIMARY KEY AUTOINCREMENT";
+    // SQLite keeps no seed of its own: the table's stored definition carries
+    // it, so that emptying the table can start its numbers there again.
+    return s + "INTEGER PRIMARY KEY AUTOINCREMENT" + (c.seed != 1 ? kIdentitySeedMark + std::to_string(c.seed) + "*/" : "");
   }
   if (rule->cls == TypeClass::Counter || c.identity) fail("a second identity column", c.pos);
   // The declared type names the source type first, so that the translator can
@@ -270,9 +275,15 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           },
           [&](const TruncateTable &s) {
             t.statements.push_back("DELETE FROM " + w.tableName(s.table, statement.pos));
-            // the identity starts again from the start
+            // the identity starts again from its seed
             if (s.hasIdentity) {
-              t.statements.push_back("DELETE FROM sqlite_sequence WHERE name = " + SqlWriter::literal(lastPart(s.table)));
+              const std::string table = SqlWriter::literal(lastPart(s.table));
+              const std::string mark = SqlWriter::literal(kIdentitySeedMark);
+              t.statements.push_back("DELETE FROM sqlite_sequence WHERE name = " + table);
+              t.statements.push_back("INSERT INTO sqlite_sequence (name, seq) SELECT " + table + ", CAST(substr(sql, instr(sql, " +
+                                     mark + ") + " + std::to_string(std::string_view(kIdentitySeedMark).size()) +
+                                     ") AS INTEGER) - 1 FROM sqlite_master WHERE type = 'table' AND name = " + table +
+                                     " COLLATE NOCASE AND instr(sql, " + mark + ") > 0");
             }
           },
           [&](const Backup &s) { t.action = BackupDatabase{s.database, s.file}; },

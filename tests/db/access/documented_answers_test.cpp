@@ -249,6 +249,11 @@ TEST_F(DocumentedAnswers, SelectIntoKeepsTheIdentityAndTruncateRestartsIt) {
   run("insert into k (v) values ('s')", Dialect::Jet);
   run("truncate table a");
   run("insert into a (v) values ('t')");
+  run("create table s (id int identity(100,1), v varchar(10))");
+  run("insert into s (v) values ('p')");
+  run("insert into s (v) values ('q')");
+  run("truncate table s");
+  run("insert into s (v) values ('t')");
   expectAnswers({
       {"select id from b where v = 's'", "4", kInto},
       {"select id from c where v = 's'", "4", kInto},
@@ -256,6 +261,7 @@ TEST_F(DocumentedAnswers, SelectIntoKeepsTheIdentityAndTruncateRestartsIt) {
       {"select id from j where v = 's'", nullptr, kInto},
       {"select id from k where v = 's'", nullptr, "SELECT...INTO statement (Microsoft Access SQL)"},
       {"select id from a", "1", kTruncate},
+      {"select id from s", "100", kTruncate},
   });
 }
 

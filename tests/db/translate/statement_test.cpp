@@ -141,7 +141,7 @@ TEST(TranslateDdl, CreateTableColumnTypes) {
 TEST(TranslateDdl, IdentitySeedAndOtherKeys) {
   EXPECT_EQ(statementsOf("create table t(id int identity(100,1), k varchar(5) primary key)", T),
             (std::vector<std::string>{
-                "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, k VARCHAR TEXT(5) COLLATE TSQL "
+                "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT /*identity seed 100*/, k VARCHAR TEXT(5) COLLATE TSQL "
                 "UNIQUE CHECK (t_fits(\"k\", 5, 0)))",
                 "INSERT INTO sqlite_sequence (name, seq) VALUES ('t', 99)"}));
 }
