@@ -31,6 +31,7 @@
 #include "tools/auditbench/cputime.h"
 #include "tools/auditbench/floor.h"
 #include "tools/auditbench/floordatabase.h"
+#include "tools/auditbench/options.h"
 #include "tools/auditbench/recordingconnection.h"
 #include "tools/auditbench/statementform.h"
 
@@ -47,15 +48,6 @@ constexpr const char *kUsage =
 
 int usageError(const QString &problem) {
   return platform::cli::usageError("auditbench", problem.toStdString(), kUsage);
-}
-
-// A whole number of at least `least`, or the reason it is not one.
-bool readNumber(const QString &option, const QString &value, int least, int &number, QString &problem) {
-  bool ok = false;
-  number = value.toInt(&ok);
-  if (ok && number >= least) return true;
-  problem = QStringLiteral("bad value for %1: '%2' (a whole number of at least %3)").arg(option, value).arg(least);
-  return false;
 }
 
 double seconds(qint64 nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; }
@@ -115,52 +107,25 @@ std::vector<auditbench::RecordedStatement> auditDay(const auditbench::RecordingC
 int main(int argc, char *argv[]) {
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  QString folder, problem;
-  int rooms = 0, history = 0, top = 8;
-  bool floor = false, reportHistory = true;
-  for (int i = 1; i < args.size(); i += 2) {
-    const QString &option = args[i];
-    if (option == QLatin1String("--floor") || option == QLatin1String("--no-report-history")) {
-      if (option == QLatin1String("--floor")) floor = true;
-      else reportHistory = false;
-      --i;
-      continue;
-    }
-    const bool valued = option == QLatin1String("--folder") || option == QLatin1String("--rooms") ||
-                        option == QLatin1String("--history") || option == QLatin1String("--top");
-    if (!valued) return usageError(QStringLiteral("unknown option %1").arg(option));
-    if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(option));
-    const QString &value = args[i + 1];
-    bool ok = true;
-    if (option == QLatin1String("--folder"))
-      folder = value;
-    else if (option == QLatin1String("--rooms"))
-      ok = readNumber(option, value, 1, rooms, problem);
-    else if (option == QLatin1String("--history"))
-      ok = readNumber(option, value, 2, history, problem);
-    else
-      ok = readNumber(option, value, 0, top, problem);
-    if (!ok) return usageError(problem);
-  }
-  if (folder.isEmpty() || rooms == 0 || history == 0) {
-    return usageError(QStringLiteral("--folder, --rooms and --history are required"));
-  }
+  const tools::ParsedOptions<auditbench::BenchOptions> parsed = auditbench::parseOptions(app.arguments().mid(1));
+  if (!parsed.error.isEmpty()) return usageError(parsed.error);
+  const auditbench::BenchOptions &o = parsed.options;
 
-  auditbench::BenchHotel hotel{folder, rooms, history};
-  hotel.reportHistory = reportHistory;
+  auditbench::BenchHotel hotel{o.folder, o.rooms, o.history};
+  hotel.reportHistory = o.reportHistory;
+  QString problem;
   try {
     auditbench::prepareKept(hotel);
     if (!auditbench::freshCopy(hotel, hotel.runName(), problem)) {
       std::fprintf(stderr, "auditbench: %s\n", qPrintable(problem));
       return 1;
     }
-    if (floor) auditbench::makeFloorDatabase(hotel.fileOf(hotel.keptName()), hotel.fileOf(hotel.floorName()));
+    if (o.floor) auditbench::makeFloorDatabase(hotel.fileOf(hotel.keptName()), hotel.fileOf(hotel.floorName()));
 
     auditcore::DataModuleScope scope;
     auditcore::Tdm &dm = scope.module();
     db::ConnectionSettings settings;
-    settings.server = QStringLiteral("sqlite:") + QFileInfo(folder).absoluteFilePath();
+    settings.server = QStringLiteral("sqlite:") + QFileInfo(o.folder).absoluteFilePath();
     settings.database = hotel.runName();
     auto recording = std::make_unique<auditbench::RecordingConnection>(db::Connection::create(settings));
     auditbench::RecordingConnection &engine = *recording;
@@ -180,12 +145,12 @@ int main(int argc, char *argv[]) {
     }
     std::printf("%d rooms, %d days of history%s: night audit of %s, %zu statements of %zu forms "
                 "(%.1f%% of the time in statements)\n",
-                rooms, history, reportHistory ? "" : " (no report history)",
+                o.rooms, o.history, o.reportHistory ? "" : " (no report history)",
                 qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
                 100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
-    if (!floor) {
+    if (!o.floor) {
       std::printf("engine %.3f s (CPU %.3f s)\n", seconds(elapsed), seconds(cpu));
-      printForms(forms, elapsed, false, top);
+      printForms(forms, elapsed, false, o.top);
       return 0;
     }
     auditbench::HandWrittenFloor handWritten(hotel.fileOf(hotel.floorName()));
@@ -199,7 +164,7 @@ int main(int argc, char *argv[]) {
         "CPU: engine %.3f s, floor %.3f s, ratio %.2f\n",
         seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows, seconds(cpu),
         handWritten.cpuSeconds(), seconds(cpu) / handWritten.cpuSeconds());
-    printForms(forms, elapsed, true, top);
+    printForms(forms, elapsed, true, o.top);
   } catch (const db::Error &e) {
     std::fprintf(stderr, "auditbench: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.sql()));
     return 1;

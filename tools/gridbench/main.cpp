@@ -20,7 +20,8 @@
 #include "auditcore/sysinfo.h"
 #include "db/core/error.h"
 #include "platform/commandline.h"
-#include "platform/ui/cjkfont.h"
+#include "tools/benchapp/benchapplication.h"
+#include "tools/gridbench/options.h"
 #include "tools/hotelgen/hotelgen.h"
 
 namespace {
@@ -66,50 +67,27 @@ int fail(const QString &problem) {
 
 int main(int argc, char *argv[]) {
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InstallCjkFonts();
-  const QStringList args = app.arguments();
-  QString folder;
-  QString report = QStringLiteral("当班收银明细");
-  QString params = QStringLiteral(" | | | | | |");
-  int rooms = 0, days = 0;
-  for (int i = 1; i < args.size(); i += 2) {
-    const QString &option = args[i];
-    const bool known = option == QLatin1String("--folder") || option == QLatin1String("--rooms") ||
-                       option == QLatin1String("--days") || option == QLatin1String("--report") ||
-                       option == QLatin1String("--params");
-    if (!known) return usageError(QStringLiteral("unknown option %1").arg(option));
-    if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(option));
-    const QString &value = args[i + 1];
-    bool ok = true;
-    if (option == QLatin1String("--folder")) folder = value;
-    else if (option == QLatin1String("--rooms")) rooms = value.toInt(&ok);
-    else if (option == QLatin1String("--days")) days = value.toInt(&ok);
-    else if (option == QLatin1String("--report")) report = value;
-    else params = value;
-    if (!ok) return usageError(QStringLiteral("bad value for %1: '%2' (a whole number above 0)").arg(option, value));
-  }
-  if (folder.isEmpty() || rooms <= 0 || days <= 0) {
-    return usageError(QStringLiteral("--folder, and --rooms and --days above 0, are required"));
-  }
+  const std::unique_ptr<QApplication> app = tools::startBenchApplication(argc, argv);
+  const tools::ParsedOptions<gridbench::BenchOptions> parsed = gridbench::parseOptions(app->arguments().mid(1));
+  if (!parsed.error.isEmpty()) return usageError(parsed.error);
+  const gridbench::BenchOptions &o = parsed.options;
 
-  const QString name = QStringLiteral("grid-%1-%2").arg(rooms).arg(days);
+  const QString name = QStringLiteral("grid-%1-%2").arg(o.rooms).arg(o.days);
   try {
     auditcore::DataModuleScope scope;
     auditcore::Tdm &dm = scope.module();
     db::ConnectionSettings settings;
-    settings.server = QStringLiteral("sqlite:") + folder;
+    settings.server = QStringLiteral("sqlite:") + o.folder;
     settings.database = name;
     settings.createIfMissing = true;
-    const bool made = QFileInfo::exists(folder + QLatin1Char('/') + name + QStringLiteral(".db"));
+    const bool made = QFileInfo::exists(o.folder + QLatin1Char('/') + name + QStringLiteral(".db"));
     dm.setConnection(db::Connection::create(settings));
     dm.adoConn->open();
     if (!made) {
       hotelgen::loadSchema(*dm.adoConn, hotelgen::defaultSchemaFile());
       hotelgen::Options options;
-      options.rooms = rooms;
-      options.days = days;
+      options.rooms = o.rooms;
+      options.days = o.days;
       options.start = QDate(2024, 1, 1);
       hotelgen::generate(*dm.adoConn, options);
     }
@@ -124,9 +102,9 @@ int main(int argc, char *argv[]) {
     dm.adoConn->setStatementObserver([&statementNanoseconds](const QString &, const db::Params &, qint64 ns) { statementNanoseconds += ns; });
     QElapsedTimer timer;
     timer.start();
-    auditcore::ShowReport(grid, report, data, params);
+    auditcore::ShowReport(grid, o.report, data, o.params);
     // The report's own box has said why (on standard error here).
-    if (!data.active()) return fail(QStringLiteral("the report \"%1\" did not open").arg(report));
+    if (!data.active()) return fail(QStringLiteral("the report \"%1\" did not open").arg(o.report));
     const double opened = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     grid.show();
     const double firstPaint = waitForPaint(watch, timer);
@@ -143,7 +121,7 @@ int main(int argc, char *argv[]) {
       if (lastPaint < 0) return fail(QStringLiteral("the last row did not paint within %1 s").arg(kPaintLimitMs / 1000));
     }
 
-    std::printf("%s: %d rows, %d columns\n", qPrintable(report), rows, grid.model().columnCount());
+    std::printf("%s: %d rows, %d columns\n", qPrintable(o.report), rows, grid.model().columnCount());
     std::printf("  statement and model   %8.1f ms (statements %.1f ms)\n", opened, static_cast<double>(statementNanoseconds) / 1e6);
     std::printf("  first paint           %8.1f ms (from the call)\n", firstPaint);
     std::printf("  scroll to the end     %8.1f ms (to the painted last row)\n", lastPaint);

@@ -16,10 +16,11 @@
 #include <exception>
 
 #include "db/core/error.h"
-#include "db/backends/embedded_schema.h"
 #include "platform/commandline.h"
 #include "tools/hotelgen/hotelgen.h"
+#include "tools/hotelgen/options.h"
 #include "tools/hotelgen/partialdatabase.h"
+#include "tools/options/namedoptions.h"
 
 namespace {
 
@@ -29,83 +30,28 @@ constexpr const char *kUsage =
 
 int usageError(const QString &problem) { return platform::cli::usageError("hotelgen", problem.toStdString(), kUsage); }
 
-// What an option takes, for the message about a bad value.
-QString expected(const QString &option) {
-  if (option == QLatin1String("--rooms") || option == QLatin1String("--days")) return QStringLiteral("a whole number above 0");
-  if (option == QLatin1String("--start")) return QStringLiteral("a date yyyy-MM-dd");
-  if (option == QLatin1String("--seed")) return QStringLiteral("a whole number");
-  return QStringLiteral("tsql or jet");
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-
-  QString folder, database, kind = QStringLiteral("tsql"), schema = hotelgen::defaultSchemaFile();
-  hotelgen::Options options;
-  bool replace = false, haveRooms = false, haveDays = false;
-  const QStringList valued{QStringLiteral("--folder"), QStringLiteral("--database"), QStringLiteral("--rooms"),
-                           QStringLiteral("--days"),   QStringLiteral("--start"),    QStringLiteral("--seed"),
-                           QStringLiteral("--kind"),   QStringLiteral("--schema")};
-  for (int i = 1; i < args.size(); ++i) {
-    const QString &a = args[i];
-    if (a == QLatin1String("--replace")) {
-      replace = true;
-      continue;
-    }
-    if (!valued.contains(a)) return usageError(QStringLiteral("unknown option %1").arg(a));
-    if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(a));
-    const QString value = args[++i];
-    bool ok = true;
-    if (a == QLatin1String("--folder")) {
-      folder = value;
-    } else if (a == QLatin1String("--database")) {
-      database = value;
-    } else if (a == QLatin1String("--rooms")) {
-      options.rooms = value.toInt(&ok);
-      ok = ok && options.rooms > 0;
-      haveRooms = true;
-    } else if (a == QLatin1String("--days")) {
-      options.days = value.toInt(&ok);
-      ok = ok && options.days > 0;
-      haveDays = true;
-    } else if (a == QLatin1String("--start")) {
-      options.start = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-      ok = options.start.isValid();
-    } else if (a == QLatin1String("--seed")) {
-      options.seed = value.toULongLong(&ok);
-    } else if (a == QLatin1String("--kind")) {
-      kind = value.toLower();
-      ok = kind == QLatin1String("tsql") || kind == QLatin1String("jet");
-    } else if (a == QLatin1String("--schema")) {
-      schema = value;
-    } else {
-      return usageError(QStringLiteral("unknown option %1").arg(a));
-    }
-    if (!ok) return usageError(QStringLiteral("bad value for %1: '%2' (%3)").arg(a, value, expected(a)));
-  }
-  if (folder.isEmpty() || database.isEmpty() || !haveRooms || !haveDays || !options.start.isValid()) {
-    return usageError(QStringLiteral("--folder, --database, --rooms, --days and --start are required"));
-  }
+  tools::ParsedOptions<hotelgen::RunOptions> parsed = hotelgen::parseOptions(app.arguments().mid(1));
+  if (!parsed.error.isEmpty()) return usageError(parsed.error);
+  hotelgen::RunOptions &run = parsed.options;
+  hotelgen::Options &options = run.generation;
   // Everything is checked before the first file is touched.
-  if (!db::embedded::isDatabaseName(database)) {
-    return usageError(QStringLiteral("bad value for --database: '%1' (a name, not a path)").arg(database));
-  }
-  if (!QFileInfo(schema).isReadable()) {
-    return usageError(QStringLiteral("bad value for --schema: cannot read '%1'").arg(schema));
+  if (!QFileInfo(run.schema).isReadable()) {
+    return usageError(QStringLiteral("bad value for --schema: cannot read '%1'").arg(run.schema));
   }
 
-  const hotelgen::PartialDatabase target(folder, database);
+  const hotelgen::PartialDatabase target(run.folder, run.database);
   const QString file = target.file();
-  if (QFileInfo::exists(file) && !replace) {
+  if (QFileInfo::exists(file) && !run.replace) {
     std::fprintf(stderr, "hotelgen: %s exists; --replace overwrites it\n", qPrintable(file));
     return 1;
   }
   db::ConnectionSettings settings = target.settings();
-  settings.dialect = kind == QLatin1String("jet") ? db::Dialect::Jet : db::Dialect::TSql;
+  settings.dialect = run.kind == QLatin1String("jet") ? db::Dialect::Jet : db::Dialect::TSql;
   // A line each tenth of the run, on standard error beside the summary.
   QElapsedTimer timer;
   options.dayWritten = [&options, &timer](int written) {
@@ -118,7 +64,7 @@ int main(int argc, char **argv) {
     timer.start();
     auto connection = db::Connection::create(settings);
     connection->open();
-    hotelgen::loadSchema(*connection, schema);
+    hotelgen::loadSchema(*connection, run.schema);
     const qint64 schemaMs = timer.elapsed();
     const hotelgen::Counts counts = hotelgen::generate(*connection, options);
     connection->close();
@@ -126,7 +72,7 @@ int main(int argc, char **argv) {
     const qint64 totalMs = timer.elapsed();
     std::printf("%s: %d rooms, %d business days from %s (seed %llu, %s)\n", qPrintable(file), counts.rooms,
                 options.days, qPrintable(options.start.toString(QStringLiteral("yyyy-MM-dd"))),
-                static_cast<unsigned long long>(options.seed), qPrintable(kind));
+                static_cast<unsigned long long>(options.seed), qPrintable(run.kind));
     std::printf("bills        %d (settled %d)\n", counts.bills, counts.settledBills);
     std::printf("stay lines   %d (hourly %d)\n", counts.stayLines, counts.hourlyStays);
     std::printf("charges      %d, total %s (and %d deposit lines)\n", counts.charges,

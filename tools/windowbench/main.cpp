@@ -33,9 +33,10 @@
 #include "platform/commandline.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
-#include "platform/ui/cjkfont.h"
 #include "tools/auditbench/benchhotel.h"
+#include "tools/benchapp/benchapplication.h"
 #include "tools/auditbench/statementform.h"
+#include "tools/windowbench/options.h"
 #include "tools/windowbench/shifthistory.h"
 #include "tools/windowbench/windowlines.h"
 
@@ -114,34 +115,12 @@ windowbench::BenchSubjects prepareCopy(const auditbench::BenchHotel &hotel, cons
 
 int main(int argc, char *argv[]) {
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InstallCjkFonts();
-  const QStringList args = app.arguments();
-  QString folder, only;
-  int rooms = 0, history = 0, top = 3;
-  for (int i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(args[i]));
-    const QString &option = args[i];
-    bool ok = true;
-    const int number = args[i + 1].toInt(&ok);
-    if (option == QLatin1String("--folder") || option == QLatin1String("--window")) {
-      (option == QLatin1String("--folder") ? folder : only) = args[i + 1];
-      continue;
-    }
-    if (!ok || number < (option == QLatin1String("--top") ? 0 : 1)) {
-      return usageError(QStringLiteral("bad value for %1: '%2'").arg(option, args[i + 1]));
-    }
-    if (option == QLatin1String("--rooms")) rooms = number;
-    else if (option == QLatin1String("--history")) history = number;
-    else if (option == QLatin1String("--top")) top = number;
-    else return usageError(QStringLiteral("unknown option %1").arg(option));
-  }
-  if (folder.isEmpty() || rooms == 0 || history < 30) {
-    return usageError(QStringLiteral("--folder, --rooms and --history (at least 30 days) are required"));
-  }
+  const std::unique_ptr<QApplication> app = tools::startBenchApplication(argc, argv);
+  const tools::ParsedOptions<windowbench::BenchOptions> parsed = windowbench::parseOptions(app->arguments().mid(1));
+  if (!parsed.error.isEmpty()) return usageError(parsed.error);
+  const windowbench::BenchOptions &o = parsed.options;
 
-  auditbench::BenchHotel hotel{folder, rooms, history};
+  auditbench::BenchHotel hotel{o.folder, o.rooms, o.history};
   const QString name = hotel.keptName() + QStringLiteral("-windows");
   QString problem;
   try {
@@ -151,7 +130,7 @@ int main(int argc, char *argv[]) {
       return 1;
     }
     QTemporaryDir programFolder;
-    writeSettings(programFolder.path(), folder, name);
+    writeSettings(programFolder.path(), o.folder, name);
     platform::setProgramFolder(programFolder.path());
     const windowbench::BenchSubjects subjects = prepareCopy(hotel, name);
     const platform::ClockOverride clock(QDateTime(subjects.lastDay, QTime(10, 0)));
@@ -159,11 +138,11 @@ int main(int argc, char *argv[]) {
     std::printf("%d rooms, %d days of history: windows over business day %s (shift %s 08:00-16:00), operator %s\n"
                 "%d handovers (every 8 hours, the last at %s), %d hand-ins to finance (daily at 16:00, the last at %s)\n"
                 "  time s    cpu s stmts  line\n",
-                rooms, history, qPrintable(subjects.lastDay.toString(QStringLiteral("yyyy-MM-dd"))),
+                o.rooms, o.history, qPrintable(subjects.lastDay.toString(QStringLiteral("yyyy-MM-dd"))),
                 qPrintable(subjects.workDay().toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(subjects.shiftOperator),
                 subjects.shifts.handovers, qPrintable(subjects.shifts.lastHandover.toString(timeFormat)),
                 subjects.shifts.handIns, qPrintable(subjects.shifts.lastHandIn.toString(timeFormat)));
-    windowbench::TimedWindows timed([top](const windowbench::TimedLine &line) { printLine(line, top); }, only);
+    windowbench::TimedWindows timed([top = o.top](const windowbench::TimedLine &line) { printLine(line, top); }, o.only);
     windowbench::runWindowLines(timed, subjects);
     platform::setProgramFolder(QString());
   } catch (const db::Error &e) {
