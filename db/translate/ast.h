@@ -191,6 +191,10 @@ struct SelectCore {
   ExprPtr where;
   std::vector<ExprPtr> groupBy;
   ExprPtr having;
+  // Subtotals (ROLLUP, CUBE, GROUPING SETS): the sets of keys the rows are
+  // grouped by, each as indexes into groupBy, one level of totals per set.
+  // Empty for a plain GROUP BY.
+  std::vector<std::vector<size_t>> groupingSets;
 };
 enum class SetOp { Union, UnionAll, Except, Intersect };
 // WITH name [(columns)] AS (query)

@@ -125,9 +125,10 @@ struct Cloner {
     return {(*this)(expr), alias};
   }
   SelectCore operator()(const SelectCore &n) const {
-    const auto &[pos, distinct, top, topPercent, topWithTies, items, into, from, where, groupBy, having] = n;
-    return {pos,        distinct,          (*this)(top),   topPercent,        topWithTies,     (*this)(items),
-            into,       (*this)(from),     (*this)(where), (*this)(groupBy),  (*this)(having)};
+    const auto &[pos, distinct, top, topPercent, topWithTies, items, into, from, where, groupBy, having,
+                 groupingSets] = n;
+    return {pos,  distinct,      (*this)(top),   topPercent,       topWithTies,      (*this)(items),
+            into, (*this)(from), (*this)(where), (*this)(groupBy), (*this)(having), groupingSets};
   }
   CommonTable operator()(const CommonTable &n) const {
     const auto &[pos, name, columns, query] = n;

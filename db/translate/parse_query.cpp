@@ -150,11 +150,7 @@ SelectCore Parser::selectCore() {
   if (acceptWord("into")) core.into = qualifiedName("table name");
   if (acceptWord("from")) core.from = fromList();
   if (acceptWord("where")) core.where = expr();
-  if (atWord("group")) {
-    next();
-    expectWord("by");
-    core.groupBy = exprList();
-  }
+  if (atWord("group")) groupBy(core);
   if (acceptWord("having")) core.having = expr();
   return core;
 }

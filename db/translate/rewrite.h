@@ -57,6 +57,16 @@ void applyToSubqueries(ast::Statement &statement);
 // query's MAXRECURSION levels (100 unless OPTION says otherwise).
 void limitRecursion(ast::Statement &statement);
 
+// --- subtotals (rewrite_subtotals.cpp) ---
+
+// GROUP BY with ROLLUP, CUBE or GROUPING SETS to a derived UNION ALL of one
+// grouped query per grouping set: the keys outside a set are NULL in its rows,
+// GROUPING() a constant 0 or 1, HAVING applies to each. DISTINCT, TOP, INTO
+// and ORDER BY go to the query around the union, ORDER BY keys that are not
+// result columns through hidden columns of it. Runs before mapFunctions, which
+// knows no GROUPING().
+void subtotalsToUnions(ast::Statement &statement, const DialectInfo &dialect);
+
 // --- statements (rewrite_stmt.cpp) ---
 
 // TOP n to LIMIT n (a compound's member with TOP becomes a limited subquery).

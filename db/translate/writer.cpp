@@ -307,6 +307,7 @@ std::string SqlWriter::asWritten(Write write) const {
 }
 
 std::string SqlWriter::core(const SelectCore &c, bool itemsAsWritten) const {
+  if (!c.groupingSets.empty()) fail("GROUP BY with subtotals left for the writer", c.pos);
   std::string s = c.distinct ? "SELECT DISTINCT " : "SELECT ";
   s += joined(c.items, [&](const SelectItem &item) {
     if (item.alias && !itemsAsWritten) return expr(*item.expr) + " AS " + name(*item.alias);
