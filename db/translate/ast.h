@@ -204,6 +204,12 @@ struct CommonTable {
   std::vector<Name> columns;
   SelectPtr query;
 };
+// FOR XML PATH(''), the idiom that joins the rows' texts into one value.
+struct ForXml {
+  Pos pos;
+  bool type = false;   // ", TYPE": the value is xml, read back by .value()
+  bool valued = false; // followed by .value('.', 'nvarchar(max)'): the text itself
+};
 struct Select {
   Pos pos;
   std::vector<CommonTable> with;
@@ -214,6 +220,7 @@ struct Select {
   // OPTION (MAXRECURSION n) of the statement: how deep a recursive common table
   // expression may go, 0 without limit.
   int maxRecursion = 100;
+  std::optional<ForXml> forXml;
 };
 
 // ---- statements -----------------------------------------------------------

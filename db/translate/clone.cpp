@@ -135,8 +135,8 @@ struct Cloner {
     return {pos, name, columns, (*this)(query)};
   }
   Select operator()(const Select &n) const {
-    const auto &[pos, with, cores, ops, orderBy, limit, maxRecursion] = n;
-    return {pos, (*this)(with), (*this)(cores), ops, (*this)(orderBy), (*this)(limit), maxRecursion};
+    const auto &[pos, with, cores, ops, orderBy, limit, maxRecursion, forXml] = n;
+    return {pos, (*this)(with), (*this)(cores), ops, (*this)(orderBy), (*this)(limit), maxRecursion, forXml};
   }
 
   // ---- statements ----

@@ -73,6 +73,8 @@ class Parser {
   ast::SelectPtr select();
   ast::SelectPtr withSelect();
   void queryOptions(ast::Select &query);
+  void forXml(ast::Select &query);
+  void xmlValue(ast::Select &query);
   std::unique_ptr<ast::Window> window();
   ast::TableRefPtr pivot(ast::TableRefPtr source);
   ast::TableRefPtr unpivot(ast::TableRefPtr source);

@@ -67,6 +67,13 @@ void limitRecursion(ast::Statement &statement);
 // knows no GROUPING().
 void subtotalsToUnions(ast::Statement &statement, const DialectInfo &dialect);
 
+// --- string aggregation (rewrite_forxml.cpp) ---
+
+// A subquery FOR XML PATH('') to group_concat of its rows' unnamed values in
+// its order, escaped for xml text as SQL Server escapes them unless TYPE and
+// .value('.', ..) read the text back. Any other use of FOR XML throws.
+void forXmlToGroupConcat(ast::Statement &statement);
+
 // --- statements (rewrite_stmt.cpp) ---
 
 // TOP n to LIMIT n (a compound's member with TOP becomes a limited subquery).

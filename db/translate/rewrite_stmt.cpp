@@ -344,6 +344,7 @@ void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog 
   arithmeticToCalls(statement, dialect);
   collateComparisons(statement);
   collateComputedKeys(statement);
+  forXmlToGroupConcat(statement);
   topToLimit(statement);
   limitRecursion(statement);
   updateFrom(statement);

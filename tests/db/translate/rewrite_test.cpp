@@ -226,5 +226,20 @@ TEST(Rewrites, SubtotalsToUnions) {
                 });
 }
 
+TEST(Rewrites, ForXmlToGroupConcat) {
+  expectRewrite(T, forXmlToGroupConcat,
+                {
+                    // escaped as xml text, joined in the subquery's order
+                    {"select (select ',' + dh from stay order by zt for xml path(''))",
+                     "SELECT (SELECT replace(replace(replace(replace(group_concat(\"v\", ''), '&', '&amp;'), '<', "
+                     "'&lt;'), '>', '&gt;'), '\r', '&#x0D;') FROM (SELECT ',' + dh AS \"v\" FROM stay ORDER BY zt) AS "
+                     "\"xml_rows\")"},
+                    // TYPE and .value() give the text as it is; several values join per row
+                    {"select (select dh + '', '/' from stay for xml path(''), type).value('.', 'nvarchar(max)')",
+                     "SELECT (SELECT group_concat(\"v\", '') FROM (SELECT coalesce(dh + '', '') || coalesce('/', '') AS "
+                     "\"v\" FROM stay) AS \"xml_rows\")"},
+                });
+}
+
 }  // namespace
 }  // namespace db::translate::test
