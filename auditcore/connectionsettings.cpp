@@ -5,6 +5,7 @@
 #include "auditcore/datamodule.h"
 #include "auditcore/publicsys.h"
 #include "auditcore/sysinfo.h"
+#include "cipher/deshex.h"
 #include "cipher/keytexts.h"
 #include "db/settings/settingsfile.h"
 
@@ -39,7 +40,12 @@ db::ConnectionSettings accessDataSource() {
   db::ConnectionSettings settings;
   settings.dialect = db::Dialect::Jet;
   settings.user = QStringLiteral("admin");
-  settings.password = QString::fromLatin1(cipher::keyTexts().accessPassword);
+  try {
+    settings.password = QString::fromLatin1(cipher::keyTexts().accessPassword);
+  } catch (const cipher::CipherError &e) {
+    settings.unusable = QString::fromUtf8(e.what());
+    return settings;
+  }
   if (dataSourceConfigured(kAccessDataSource)) {
     settings.dataSource = kAccessDataSource;
   } else {

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <exception>
+#include <optional>
 
 #include "auditcore/businessday.h"
 #include "auditcore/datamodule.h"
@@ -21,19 +22,32 @@ void requireConnection() {
   if (!dm || !dm->adoConn) throw db::Error(QStringLiteral("Connection is closed"));
 }
 
-// Runs one day's transaction and logs its outcome and how long it took.
+// Runs one day's work in its own transaction and logs the outcome with the
+// time spent waiting for the write lock (the front desk's writes) apart from
+// the time of the work itself, which is how long the front desk waits for it.
 template <typename Work>
-void logged(const char *what, const QString &day, Work work) {
+void inLoggedTransaction(const char *what, const QString &day, Work work) {
   QElapsedTimer timer;
   timer.start();
+  std::optional<db::Transaction> transaction;
+  try {
+    transaction.emplace(*dm->adoConn);
+  } catch (const db::Error &e) {
+    qCWarning(lcAudit).noquote() << what << day << "could not begin after waiting" << timer.elapsed()
+                                 << "ms for the write lock:" << e.message();
+    throw db::Error(QStringLiteral("could not begin its transaction: ") + e.message(), e.sql(), e.kind(), e.position());
+  }
+  const qint64 waited = timer.restart();
   try {
     work();
+    transaction->commit();
   } catch (const std::exception &e) {
     qCWarning(lcAudit).noquote() << what << day << "failed after" << timer.elapsed() << "ms and was rolled back:"
                                  << QString::fromUtf8(e.what());
     throw;
   }
-  qCInfo(lcAudit).noquote() << what << day << "committed in" << timer.elapsed() << "ms";
+  qCInfo(lcAudit).noquote() << what << day << "committed in" << timer.elapsed() << "ms after waiting" << waited
+                            << "ms for the write lock";
 }
 
 void clearDayReports(const QString &day) {
@@ -42,8 +56,7 @@ void clearDayReports(const QString &day) {
   }
 }
 
-void runNightAuditTransaction(const QString &day, const NightAuditOptions &options) {
-  db::Transaction transaction(*dm->adoConn);
+void nightAuditWork(const QString &day, const NightAuditOptions &options) {
   const QString next = AuditableDay(day).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
   if (options.clearDayFirst) clearDayReports(day);
   CreateDayReports(day);
@@ -52,7 +65,6 @@ void runNightAuditTransaction(const QString &day, const NightAuditOptions &optio
   if (options.lastAuditTime) {
     SetSysParam(QStringLiteral("LastYSSJ"), platform::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), options.lastAuditTime()));
   }
-  transaction.commit();
 }
 
 }  // namespace
@@ -66,17 +78,13 @@ void RunNightAudit(const QString &day, NightAuditSteps steps) {
 
 void RunNightAudit(const QString &day, const NightAuditOptions &options) {
   requireConnection();
-  logged("night audit of", day, [&] { runNightAuditTransaction(day, options); });
+  inLoggedTransaction("night audit of", day, [&] { nightAuditWork(day, options); });
 }
 
 void RebuildDayReports(const QString &day) {
   requireConnection();
   AuditableDay(day);
-  logged("report rebuild of", day, [&] {
-    db::Transaction transaction(*dm->adoConn);
-    CreateDayReports(day);
-    transaction.commit();
-  });
+  inLoggedTransaction("report rebuild of", day, [&] { CreateDayReports(day); });
 }
 
 }  // namespace auditcore

@@ -12,9 +12,40 @@
 namespace auditcore {
 namespace {
 
+// One run over the upgrade's steps. A checking run only looks, and ends at
+// the first step that finds work (raising WorkFound), so that a database that
+// lacks nothing is confirmed without taking the write lock. An applying run
+// does the work.
+class UpgradeRun {
+ public:
+  enum class Mode { Check, Apply };
+  struct WorkFound {};
+  UpgradeRun(Mode mode, ShiftHandInColumns handInColumns) : mode_(mode), handInColumns_(handInColumns) {}
+
+  void steps();
+
+ private:
+  // Asked by a step that found work: true when this run makes the change; a
+  // checking run ends here instead.
+  bool change() {
+    if (mode_ == Mode::Check) throw WorkFound{};
+    return true;
+  }
+  bool createTable(const QString &table, const QString &columns);
+  void createLookupIndex(const QString &index, const QString &table, const QString &columns);
+  void createLookupIndexes();
+  void createDayIndex(const QString &table, const QString &columns, bool tableCreated);
+  bool addColumns(const QString &table, std::initializer_list<QString> definitions,
+                  std::initializer_list<QString> fills = {});
+  void seedCashHandIn();
+
+  const Mode mode_;
+  const ShiftHandInColumns handInColumns_;
+};
+
 // True when the table was missing and has been created.
-bool createTable(const QString &table, const QString &columns) {
-  if (dm->TableExists(table)) return false;
+bool UpgradeRun::createTable(const QString &table, const QString &columns) {
+  if (dm->TableExists(table) || !change()) return false;
   dm->ExecSql(QStringLiteral("create table ") + table + QLatin1Char('(') + SqlIdColumn() + QStringLiteral(", ") + columns +
               QLatin1Char(')'));
   qCInfo(lcSchema).noquote() << "created table" << table;
@@ -58,11 +89,12 @@ void createIndex(const QString &index, const QString &table, const QString &colu
 // when missing, checked on its own so that an upgrade cut short completes it.
 // A table or column the front desk lacks is left to the step that reads it to
 // report.
-void createLookupIndex(const QString &index, const QString &table, const QString &columns) {
+void UpgradeRun::createLookupIndex(const QString &index, const QString &table, const QString &columns) {
   if (!dm->TableExists(table) || indexExists(index)) return;
   for (const QString &column : columns.split(QStringLiteral(", "))) {
     if (!dm->ColumnExists(table, column)) return;
   }
+  if (!change()) return;
   createIndex(index, table, columns);
 }
 
@@ -70,7 +102,7 @@ void createLookupIndex(const QString &index, const QString &table, const QString
 // a range of days; these indexes hold every column those reads touch, so the
 // rows of the range are read from the index alone. The front desk's tables are
 // read by time within the business day.
-void createLookupIndexes() {
+void UpgradeRun::createLookupIndexes() {
   createLookupIndex(QStringLiteral("Rep_KF_FK_item"), QStringLiteral("Rep_KF_FK"),
                     QStringLiteral("xmlb, iFlag, idate, je"));
   createLookupIndex(QStringLiteral("Rep_KF_YY_period"), QStringLiteral("Rep_KF_YY"),
@@ -124,22 +156,22 @@ void createLookupIndexes() {
 // The night audit reads these tables by day and bill; without an index every
 // read scans all the history the tables hold. Checked apart from the table, so
 // that a run cut off between the two still ends with both.
-void createDayIndex(const QString &table, const QString &columns, bool tableCreated) {
+void UpgradeRun::createDayIndex(const QString &table, const QString &columns, bool tableCreated) {
   const QString index = table + QStringLiteral("_day");
-  if (!tableCreated && indexExists(index)) return;
+  if ((!tableCreated && indexExists(index)) || !change()) return;
   createIndex(index, table, columns);
 }
 
 // Adds whichever of the columns ("name type") are missing, in one statement;
 // the fill statements run only when the first column, the one the front desk
 // tests for, was among them. True when it was.
-bool addColumns(const QString &table, std::initializer_list<QString> definitions,
-                std::initializer_list<QString> fills = {}) {
+bool UpgradeRun::addColumns(const QString &table, std::initializer_list<QString> definitions,
+                            std::initializer_list<QString> fills) {
   QStringList missing;
   for (const QString &definition : definitions) {
     if (!dm->ColumnExists(table, definition.section(QLatin1Char(' '), 0, 0))) missing << definition;
   }
-  if (missing.isEmpty()) return false;
+  if (missing.isEmpty() || !change()) return false;
   dm->ExecSql(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + missing.join(QLatin1Char(',')));
   qCInfo(lcSchema).noquote() << "added to" << table << "the columns" << missing.join(QStringLiteral(", "));
   if (missing.first() != *definitions.begin()) return false;
@@ -168,12 +200,12 @@ void seedPaymentGroups() {
 
 // A database that never had a hand-in gets one made from its latest shift
 // handover's cash, so that the first real hand-in counts only what came after.
-void seedCashHandIn() {
+void UpgradeRun::seedCashHandIn() {
   db::Query &query = dm->qryTemp;
   OpenQuery(query, QStringLiteral("select top 1 id from jbsj"));
   if (!query.active() || !query.isEmpty()) return;
   OpenQuery(query, QStringLiteral("select * from jjb a, jbmx b where a.id=b.jjid and b.zffs='现金' order by a.idate desc, a.id desc"));
-  if (!query.active() || query.isEmpty()) return;
+  if (!query.active() || query.isEmpty() || !change()) return;
   query.first();
   const QString handedOver = QuotedStr(query.fieldByName(QStringLiteral("idate")).asString());
   dm->ExecSql(QStringLiteral("insert into jbsj(idate, czy, cwczy, sjend, srje, sjje, sfje, syje, bz) values(") + handedOver +
@@ -183,7 +215,20 @@ void seedCashHandIn() {
               query.fieldByName(QStringLiteral("xfbyj")).asMoney().toString() + QStringLiteral(",0,'升级自动生成')"));
 }
 
-void upgradeSteps(ShiftHandInColumns handInColumns) {
+// Whether tzfj already has the width the upgrade gives it. A server that
+// cannot say is widened, as before.
+bool tzfjIsWide() {
+  try {
+    const db::ResultSet width = dm->connection()->select(
+        QStringLiteral("select character_maximum_length from information_schema.columns "
+                       "where table_name='Rep_KF_YY' and column_name='tzfj'"));
+    return width.rowCount() == 1 && width.field(0, 0).asInteger() >= 1000;
+  } catch (const db::Error &) {
+    return false;
+  }
+}
+
+void UpgradeRun::steps() {
   createTable(QStringLiteral("Rep_KF_GZLOG"),
               QStringLiteral("ZDRQ datetime, idate datetime, ZT int, IP varchar(30), bz varchar(250)"));
   createDayIndex(QStringLiteral("Rep_KF_YY"), QStringLiteral("idate, dh"),
@@ -192,7 +237,9 @@ void upgradeSteps(ShiftHandInColumns handInColumns) {
                                             "lddate datetime, jffs varchar(30), fj money, fz money, xf money, hj money, "
                                             "tzfj varchar(250), bz varchar(250), zt varchar(30), xyhyname varchar(150), "
                                             "lx varchar(30), iFlag int, ts varchar(30)")));
-  if (SysInfo.DbKind == 1) dm->ExecSql(QStringLiteral("alter table Rep_KF_YY alter column tzfj varchar(1000) "));
+  if (SysInfo.DbKind == 1 && !tzfjIsWide() && change()) {
+    dm->ExecSql(QStringLiteral("alter table Rep_KF_YY alter column tzfj varchar(1000) "));
+  }
   createDayIndex(QStringLiteral("Rep_KF_FK"), QStringLiteral("idate, dh"),
                  createTable(QStringLiteral("Rep_KF_FK"),
                              QStringLiteral("idate datetime, dh varchar(30), fh varchar(250), zfsj datetime, xmlx varchar(150), "
@@ -229,28 +276,44 @@ void upgradeSteps(ShiftHandInColumns handInColumns) {
   addColumns(QStringLiteral("syb"), {QStringLiteral("iFZKZGZ int")});
   addColumns(QStringLiteral("zwsyb"), {QStringLiteral("zwdate datetime")});
   addColumns(QStringLiteral("rzmx"), {QStringLiteral("samefh int")}, {QStringLiteral("update rzmx set samefh=0")});
-  if (handInColumns == ShiftHandInColumns::Add) {
+  if (handInColumns_ == ShiftHandInColumns::Add) {
     addColumns(QStringLiteral("jjb"),
                {QStringLiteral("AutoSJJE money"), QStringLiteral("SJSJJE money"), QStringLiteral("BYJE money")});
   }
   createLookupIndexes();
 }
 
+bool upgradeHasWork(ShiftHandInColumns handInColumns) {
+  try {
+    UpgradeRun(UpgradeRun::Mode::Check, handInColumns).steps();
+    return false;
+  } catch (const UpgradeRun::WorkFound &) {
+    return true;
+  }
+}
+
 }  // namespace
 
 void UpgradeReportSchema(ShiftHandInColumns handInColumns) {
-  db::Connection *connection = dm->connection();
-  // The embedded engine changes its schema inside a transaction, so a run that
-  // is cut off (a kill, a full disk) leaves the database as it was and the
-  // next run starts from a whole state. A transaction the caller opened is
-  // left to the caller.
-  if (connection && connection->settings().isEmbedded() && !connection->inTransaction()) {
-    db::Transaction transaction(*connection);
-    upgradeSteps(handInColumns);
-    transaction.commit();
-    return;
+  try {
+    db::Connection *connection = dm->connection();
+    // The embedded engine changes its schema inside a transaction, so a run
+    // that is cut off (a kill, a full disk) leaves the database as it was and
+    // the next run starts from a whole state. The write lock that transaction
+    // takes is asked for only when a first look found work: the calls that
+    // find the schema whole (nearly all) never wait behind the front desk's
+    // writes. A transaction the caller opened is left to the caller.
+    if (connection && connection->settings().isEmbedded() && !connection->inTransaction()) {
+      if (!upgradeHasWork(handInColumns)) return;
+      db::Transaction transaction(*connection);
+      UpgradeRun(UpgradeRun::Mode::Apply, handInColumns).steps();
+      transaction.commit();
+      return;
+    }
+    UpgradeRun(UpgradeRun::Mode::Apply, handInColumns).steps();
+  } catch (const db::Error &e) {
+    throw db::Error(QStringLiteral("report schema upgrade: ") + e.message(), e.sql(), e.kind(), e.position());
   }
-  upgradeSteps(handInColumns);
 }
 
 }  // namespace auditcore

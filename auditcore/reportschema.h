@@ -5,7 +5,9 @@
 // runs before every export, so it must be cheap when nothing is missing, and
 // it must finish whatever an interrupted run left: each table, index and
 // column is tested on its own. On the embedded engine the whole upgrade is one
-// transaction; elsewhere each statement runs alone. A failing statement raises.
+// transaction, begun only when a first look found something missing;
+// elsewhere each statement runs alone. A failure raises, its text led by
+// "report schema upgrade: ".
 namespace auditcore {
 
 // The night-audit service leaves the shift-handover table as the front desk

@@ -60,13 +60,13 @@ void ensureApplication() {
   if (qobject_cast<QApplication *>(QCoreApplication::instance())) auditcore::installReconnectWindow();
   platform::InstallCjkFonts();
   platform::InstallQtTranslations();
-  // Long rebuilds let the host's windows repaint, with a short pause after each
-  // step so the host stays responsive. Input waits: a click must not start
-  // another call of the library in the middle of a night audit.
-  auditcore::setMessageLoopYield([] {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(1);
-  });
+  // Long rebuilds let the host's windows repaint every 50 ms: often enough
+  // for a person to see them alive, seldom enough that the audit spends its
+  // time on its work, not on serving the windows or pausing for them. Input
+  // waits: a click must not start another call of the library in the middle
+  // of a night audit.
+  auditcore::setMessageLoopYield(auditcore::pacedYield(
+      [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, std::chrono::milliseconds(50)));
 }
 
 }  // namespace auditlib

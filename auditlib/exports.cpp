@@ -20,6 +20,7 @@
 #include "auditlib/ledgerexports.h"
 #include "auditlib/windowexports.h"
 #include "db/core/error.h"
+#include "platform/logging.h"
 
 namespace {
 
@@ -69,9 +70,10 @@ class CallGuard {
   bool owner_;
 };
 
-// Runs an export body; an error that reaches the host becomes the reserved code.
+// Runs an export body; an error that reaches the host becomes the reserved
+// code, and its text goes to the log as well as to the host.
 template <typename Body>
-int32_t guarded(Body body) {
+int32_t guarded(const char *exportName, Body body) {
   const CallGuard guard;
   if (!guard.owner()) {
     auditlib::setLastError(QStringLiteral("another call of the audit library is still running"));
@@ -88,6 +90,7 @@ int32_t guarded(Body body) {
   } catch (...) {
     auditlib::setLastError(QStringLiteral("unknown error"));
   }
+  qCWarning(lcAudit).noquote() << exportName << "failed:" << QString::fromUtf8(auditlib::lastErrorText());
   return AUDITLIB_ERROR_RAISED;
 }
 
@@ -101,27 +104,27 @@ constexpr Frame kLedgerFrame{-1, OperatorStored::Before, true, false};
 extern "C" {
 
 int32_t ShowVKRoomCheck(int32_t DbKind, const char *Operator) {
-  return guarded([&] {
+  return guarded("ShowVKRoomCheck", [&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [] { return auditlib::showNightAuditWindow(); });
   });
 }
 
 int32_t SGRoomCheck(int32_t DbKind, const char *Operator) {
-  return guarded([&] {
+  return guarded("SGRoomCheck", [&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator),
                                 [] { return auditlib::showManualNightAuditWindow(); });
   });
 }
 
 int32_t AutoRoomCheck(int32_t DbKind, const char *Operator) {
-  return guarded([&] {
+  return guarded("AutoRoomCheck", [&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [] { return auditlib::catchUpNightAudits(); });
   });
 }
 
 int32_t DayRoomCheck(int32_t DbKind, const char *Date, const char *Operator) {
   const QString day = text(Date);
-  return guarded([&] {
+  return guarded("DayRoomCheck", [&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [&]() -> int32_t {
       if (!isDayText(day)) return notADay(day, -99);
       return auditStep(day, [&] { auditcore::RunNightAudit(day, auditcore::NightAuditSteps::WithLastAuditTime); });
@@ -131,7 +134,7 @@ int32_t DayRoomCheck(int32_t DbKind, const char *Date, const char *Operator) {
 
 int32_t DayRoomCheckEx(int32_t DbKind, const char *Date, const char *Operator) {
   const QString day = text(Date);
-  return guarded([&] {
+  return guarded("DayRoomCheckEx", [&] {
     return auditlib::runInFrame(kNightAuditFrame, DbKind, text(Operator), [&]() -> int32_t {
       if (!isDayText(day)) return notADay(day, -99);
       return auditStep(day, [&] { auditcore::RebuildDayReports(day); });
@@ -141,7 +144,7 @@ int32_t DayRoomCheckEx(int32_t DbKind, const char *Date, const char *Operator) {
 
 int32_t RoomDataChanged(int32_t DbKind, const char *Date) {
   const QString day = text(Date);
-  return guarded([&] {
+  return guarded("RoomDataChanged", [&] {
     return auditlib::runInFrame({-2, OperatorStored::Never, true, true}, DbKind, QString(), [&]() -> int32_t {
       if (!isDayText(day)) throw db::Error(QStringLiteral("'%1' is not a valid date").arg(day));
       return auditlib::DayDataChanged(day);
@@ -153,7 +156,7 @@ int32_t VK_JBCheck(int32_t DbKind, const char *Start, const char *End, const cha
   const QString start = text(Start);
   const QString end = text(End);
   const QString operatorText = text(Operator);
-  return guarded([&] {
+  return guarded("VK_JBCheck", [&] {
     return auditlib::runInFrame({-2, OperatorStored::Before, true, false}, DbKind,
                                 QString(operatorText).remove(QStringLiteral("***")),
                                 [&] { return auditlib::showReconciliationWindow(start, end, operatorText); });
@@ -162,7 +165,7 @@ int32_t VK_JBCheck(int32_t DbKind, const char *Start, const char *End, const cha
 
 int32_t VK_KTXBB(int32_t DbKind, const char *ReportName) {
   const QString reportName = text(ReportName);
-  return guarded([&] {
+  return guarded("VK_KTXBB", [&] {
     return auditlib::runInFrame({-2, OperatorStored::Never, false, false}, DbKind, QString(),
                                 [&] { return auditlib::showCheckInReportWindow(reportName); });
   });
@@ -172,7 +175,7 @@ int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Op
   const QString start = text(Start);
   const QString end = text(End);
   const QString operatorName = text(Operator);
-  return guarded([&] {
+  return guarded("VK_JB", [&] {
     // Stored before connecting, as the ledger's: the handover goes into the
     // account set of the operator who hands over.
     return auditlib::runInFrame({-2, OperatorStored::Before, true, false}, DbKind, operatorName,
@@ -181,21 +184,21 @@ int32_t VK_JB(int32_t DbKind, const char *Start, const char *End, const char *Op
 }
 
 int32_t VK_ZWSYB_FK(int32_t DbKind, int32_t Mode, const char *Operator, const char *Dh, const char *SyIds) {
-  return guarded([&] {
+  return guarded("VK_ZWSYB_FK", [&] {
     return auditlib::runInFrame(kLedgerFrame, DbKind, text(Operator),
                                 [&] { return auditlib::recordPaidCharges(Mode, text(Dh), text(SyIds)); });
   });
 }
 
 int32_t VK_ZWSYB_YJ(int32_t DbKind, int32_t Mode, const char *Operator, const char *Dh) {
-  return guarded([&] {
+  return guarded("VK_ZWSYB_YJ", [&] {
     return auditlib::runInFrame(kLedgerFrame, DbKind, text(Operator),
                                 [&] { return auditlib::coverFromDeposits(Mode, text(Dh)); });
   });
 }
 
 int32_t VK_ZWSYB_CXFPYJ(int32_t DbKind, const char *Operator, const char *Dh) {
-  return guarded([&] {
+  return guarded("VK_ZWSYB_CXFPYJ", [&] {
     return auditlib::runInFrame(kLedgerFrame, DbKind, text(Operator),
                                 [&] { return auditlib::recoverFromDeposits(text(Dh)); });
   });

@@ -22,13 +22,16 @@ void RepairLedgerLinks() {
   auditcore::Tdm &dm = *auditcore::dm;
   dm.ExecSql(QStringLiteral("delete from zwsyb where zwid not in(select id from zwb) and zwid>0"));
   dm.ExecSql(QStringLiteral("delete from zwsyb where syid not in(select id from syb) and syid>0"));
-  // The stray charges are picked out first, each tested once against the
-  // stays' bill-and-room keys; joined to the bill's stays before the test, a
-  // charge was tested once for every stay of its bill, over all the history.
-  // The item codes are tested before the lookup of bill and room, which most
-  // charges (room rent, deposits) are thereby spared.
-  dm.ExecSql(QStringLiteral("update zwb set fh=b.fh  from zwb a,rzmx b  where a.id in(select id from zwb where "
-                            "xmdm<>'YJ' and xmdm<>'FZ' and dh+fh not in(select dh+fh from rzmx)) and a.dh=b.dh"));
+  // The stray charges are picked out first, each tested once against its own
+  // bill's stay lines; joined to the bill's stays before the test, a charge
+  // was tested once for every stay of its bill, over all the history. A
+  // charge belongs to a stay line when bill and room both match: the joined
+  // text alone took bill D003 room 8201 for bill D0038 room 201. The joined
+  // texts must still agree as well, so that a blank-padded char column tells
+  // its rooms apart from a varchar one's as it always did.
+  dm.ExecSql(QStringLiteral("update zwb set fh=b.fh  from zwb a,rzmx b  where a.id in(select c.id from zwb c where "
+                            "c.xmdm<>'YJ' and c.xmdm<>'FZ' and c.dh is not null and c.fh is not null and not exists("
+                            "select null from rzmx d where d.dh=c.dh and d.fh=c.fh and d.dh+d.fh=c.dh+c.fh)) and a.dh=b.dh"));
 }
 
 QStringList CatchUpShiftDays(const QDateTime &start, const QDateTime &end) {

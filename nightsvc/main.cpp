@@ -14,6 +14,7 @@
 #include "platform/commandline.h"
 #include "platform/exitstatus.h"
 #include "platform/prompter.h"
+#include "platform/stopsignals.h"
 #include "platform/ui/cjkfont.h"
 #include "platform/ui/qtprompter.h"
 #include "platform/ui/qttranslations.h"
@@ -58,6 +59,8 @@ int readArguments(int argc, char **argv, nightsvc::ServiceOptions &options) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // A stop that comes while the program starts waits for the window to end it cleanly.
+  platform::catchStopSignals();
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   // Said plainly rather than left to the platform plug-in, which would abort.
   if (!platform::screenMayBeThere()) {
@@ -78,7 +81,7 @@ int main(int argc, char **argv) {
 
   nightsvc::ServiceOptions options;
   if (const int problem = readArguments(argc, argv, options)) return problem;
-  if (!cipher::keyTextsUsable("nightsvc")) return 1;
+  if (!cipher::keyTextsUsable("nightsvc")) return platform::exitstatus::kKeysUnreadable;
 
   platform::QtPrompter screenPrompter;
   platform::StderrPrompter quietPrompter;

@@ -36,20 +36,28 @@ QString signalName(int number) {
   }
 }
 
+bool watched = false;  // a StopSignals object reads the signals caught
+
 }  // namespace
 
-StopSignals::StopSignals(QObject *parent) : QObject(parent) {
-  if (pipeEnds[0] != -1) throw std::logic_error("the stop signals are already taken");
+void catchStopSignals() {
+  if (pipeEnds[0] != -1) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
     throw std::runtime_error("no socket pair for the stop signals");
   }
-  notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::readSignal);
   struct sigaction action = {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (const int number : kSignals) sigaction(number, &action, nullptr);
+}
+
+StopSignals::StopSignals(QObject *parent) : QObject(parent) {
+  if (watched) throw std::logic_error("the stop signals are already taken");
+  catchStopSignals();
+  watched = true;
+  notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::readSignal);
 }
 
 StopSignals::~StopSignals() {
@@ -58,6 +66,7 @@ StopSignals::~StopSignals() {
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
   pipeEnds[0] = pipeEnds[1] = -1;
+  watched = false;
 }
 
 void StopSignals::readSignal() {

@@ -6,6 +6,11 @@ class QSocketNotifier;
 
 namespace platform {
 
+// Catches SIGINT, SIGTERM and SIGHUP from now on, before the rest of a
+// program's start; a StopSignals object made later is told of those caught in
+// between. Does nothing when they are caught already.
+void catchStopSignals();
+
 // Turns SIGINT, SIGTERM and SIGHUP into stopRequested() on the thread that
 // made this object, so that a program ends its work and clears what it keeps
 // in the database rather than dying in the middle. One object at a time; the

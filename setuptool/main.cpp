@@ -13,9 +13,12 @@
 #include <memory>
 #include <optional>
 
+#include "cipher/keytexts.h"
 #include "platform/commandline.h"
+#include "platform/exitstatus.h"
 #include "platform/prompter.h"
 #include "platform/ui/qtprompter.h"
+#include "platform/ui/qttranslations.h"
 #include "platform/ui/screen.h"
 #include "setuptool/setuptool.h"
 
@@ -30,6 +33,7 @@ int main(int argc, char **argv) {
   if (platform::screenMayBeThere()) {
     qputenv("QT_QPA_PLATFORM", platform::platformsToTry());
     application = std::make_unique<QApplication>(argc, argv);
+    platform::InstallQtTranslations();  // the boxes' buttons in Chinese
     if (platform::canShowBoxes(QGuiApplication::platformName())) screenPrompter = std::make_unique<platform::QtPrompter>();
   } else {
     application = std::make_unique<QCoreApplication>(argc, argv);
@@ -37,5 +41,6 @@ int main(int argc, char **argv) {
   std::optional<platform::PrompterOverride> boxes;
   if (screenPrompter) boxes.emplace(*screenPrompter);
 
+  if (!cipher::keyTextsUsable("setuptool")) return platform::exitstatus::kKeysUnreadable;
   return setuptool::runCommandLine(arguments);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/exitstatus.h"
 #include "platform/prompter.h"
+#include "platform/stopsignals.h"
 #include "platform/ui/cjkfont.h"
 #include "platform/ui/qtprompter.h"
 #include "platform/ui/qttranslations.h"
@@ -45,6 +46,8 @@ constexpr const char *kNoDisplay =
 }  // namespace
 
 int main(int argc, char **argv) {
+  // A stop that comes while the program starts waits for the window to end it cleanly.
+  platform::catchStopSignals();
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   // A program of the notification area needs a screen; without one it says so
   // rather than letting the platform plug-in abort.
@@ -59,7 +62,7 @@ int main(int argc, char **argv) {
     return platform::exitstatus::kNoDisplay;
   }
   if (const int problem = checkArguments(argc, argv)) return problem;
-  if (!cipher::keyTextsUsable("stationhub")) return 1;
+  if (!cipher::keyTextsUsable("stationhub")) return platform::exitstatus::kKeysUnreadable;
   QApplication::setApplicationName(QStringLiteral("stationhub"));
   platform::InstallCjkFonts();
   platform::InstallQtTranslations();

@@ -1,5 +1,7 @@
 #include "messageloop.h"
 
+#include <QElapsedTimer>
+
 #include <string>
 
 namespace auditcore {
@@ -17,6 +19,14 @@ const char *runningStep = nullptr;
 }  // namespace
 
 void setMessageLoopYield(std::function<void()> h) { hook() = std::move(h); }
+
+std::function<void()> pacedYield(std::function<void()> hook, std::chrono::milliseconds interval) {
+  return [hook = std::move(hook), interval, sinceLast = QElapsedTimer()]() mutable {
+    if (sinceLast.isValid() && sinceLast.elapsed() < interval.count()) return;
+    hook();
+    sinceLast.start();
+  };
+}
 
 void yieldToMessageLoop() {
   if (yielding || !hook()) return;

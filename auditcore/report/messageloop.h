@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
@@ -9,6 +10,11 @@
 namespace auditcore {
 
 void setMessageLoopYield(std::function<void()> hook);
+
+// A hook that runs `hook` on its first call and then only once `interval` has
+// passed since it last ran: the steps yield thousands of times in a large
+// hotel's audit, and a window needs serving only as often as a person notices.
+std::function<void()> pacedYield(std::function<void()> hook, std::chrono::milliseconds interval);
 
 // Runs the installed hook once. A yield reached again from inside the hook
 // returns at once, so the hook never runs nested.

@@ -64,6 +64,23 @@ Widget *named(Widget *widget, const char *name) {
   return widget;
 }
 
+// Between the characters of a phrase ("收款合计：120.00(40.00)") a line may not
+// break: Chinese text may otherwise break between any two characters, and a
+// caption cut in two reads as two words. Lines break at blanks and after "，".
+constexpr QChar kWordJoiner(0x2060);
+
+QString wholePhrases(const QString &text) {
+  QString joined;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    joined += text[i];
+    const bool last = i + 1 == text.size();
+    if (!last && !text[i].isSpace() && !text[i + 1].isSpace() && text[i] != QChar(0xFF0C)) joined += kWordJoiner;
+  }
+  return joined;
+}
+
+QString shownText(const QLabel &label) { return QString(label.text()).remove(kWordJoiner); }
+
 QLabel *wrappingLabel(QWidget *parent, const char *name) {
   auto *label = named(new QLabel(parent), name);
   label->setWordWrap(true);
@@ -416,14 +433,14 @@ void TfrmCheck::showBusiness(const QDateTime &start, const QDateTime &end) {
   // Every room kind in sight; a long list scrolls within the grid.
   constexpr int kMostRowsShown = 12;
   dbGridYYHZ->setMinimumHeight(dbGridYYHZ->heightForRows(std::min(dbGridYYHZ->model().totalRows(), kMostRowsShown)));
-  labkFTF->setText(summary.labkFTF);
-  labCW0->setText(summary.labCW0);
-  labCW1->setText(summary.labCW1);
-  labZF->setText(summary.labZF);
-  labZF1->setText(summary.labZF1);
-  labGD->setText(summary.labGD);
-  labGD1->setText(summary.labGD1);
-  labFT->setText(summary.labFT);
+  labkFTF->setText(wholePhrases(summary.labkFTF));
+  labCW0->setText(wholePhrases(summary.labCW0));
+  labCW1->setText(wholePhrases(summary.labCW1));
+  labZF->setText(wholePhrases(summary.labZF));
+  labZF1->setText(wholePhrases(summary.labZF1));
+  labGD->setText(wholePhrases(summary.labGD));
+  labGD1->setText(wholePhrases(summary.labGD1));
+  labFT->setText(wholePhrases(summary.labFT));
   showSettlementRemarks(start, end);
 }
 
@@ -437,14 +454,14 @@ void TfrmCheck::showSettlementRemarks(const QDateTime &start, const QDateTime &e
 
 auditcore::BusinessSummary TfrmCheck::shownBusiness() const {
   auditcore::BusinessSummary shown;
-  shown.labkFTF = labkFTF->text();
-  shown.labCW0 = labCW0->text();
-  shown.labCW1 = labCW1->text();
-  shown.labZF = labZF->text();
-  shown.labZF1 = labZF1->text();
-  shown.labGD = labGD->text();
-  shown.labGD1 = labGD1->text();
-  shown.labFT = labFT->text();
+  shown.labkFTF = shownText(*labkFTF);
+  shown.labCW0 = shownText(*labCW0);
+  shown.labCW1 = shownText(*labCW1);
+  shown.labZF = shownText(*labZF);
+  shown.labZF1 = shownText(*labZF1);
+  shown.labGD = shownText(*labGD);
+  shown.labGD1 = shownText(*labGD1);
+  shown.labFT = shownText(*labFT);
   return shown;
 }
 

@@ -37,12 +37,21 @@ Widget *named(Widget *widget, const char *name) {
   return widget;
 }
 
+constexpr int kRowHeight = 22;
+
+// The rows keep their height whatever the desktop's font (the grid's own fits
+// them), and the grid is cut to whole rows: a row half shown reads as the
+// last one, where the scroll bar tells that more follow.
 QTableWidget *nameValueGrid(QWidget *parent, const char *name, const QRect &geometry) {
   auto *grid = named(new QTableWidget(0, 2, parent), name);
-  grid->setGeometry(geometry);
   grid->horizontalHeader()->hide();
   grid->verticalHeader()->hide();
-  grid->verticalHeader()->setDefaultSectionSize(22);
+  grid->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  const int frame = 2 * grid->frameWidth();
+  const int rows = (geometry.height() - frame) / kRowHeight;
+  grid->setGeometry(geometry.x(), geometry.y(), geometry.width(), rows * kRowHeight + frame);
   grid->setShowGrid(false);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -313,8 +322,10 @@ bool TfrmJB::CheckFinanceUser() {
 }
 
 void TfrmJB::HandInToFinance() {
-  if (!auditcore::ShowYesNo(QStringLiteral("您确定要执行财务上缴操作吗？"))) return;
+  // The question comes only for a hand-in that can be recorded: a "yes" is
+  // never followed by a refusal.
   if (!CheckFinanceUser()) return;
+  if (!auditcore::ShowYesNo(QStringLiteral("您确定要执行财务上缴操作吗？"))) return;
   if (!handover_ || !handIn_) throw db::Error(QStringLiteral("上缴数据没有读出"));
   auditcore::HandInToFinance(*handover_, *handIn_,
                              {FShiftOperator, dpCWUser->currentText(), mmoSJBZ->toPlainText(), moneyOf(*edtSJJE),

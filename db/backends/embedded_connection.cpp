@@ -154,6 +154,20 @@ struct StatementGuard {
   }
 };
 
+// WAL lets the front desk's readers and the audit's writer pass each other.
+// A night audit reads the same report and front-desk pages many times over:
+// 32 MiB of page cache instead of SQLite's 2 MiB keeps them in memory. The
+// file is read through the cache alone, not a memory map: a mapped page stays
+// in the process's memory once touched, so a year of history read by one
+// audit would hold the whole file (a gigabyte at 2000 rooms), and reading
+// through the map was no faster.
+int setConnectionPragmas(sqlite3 *handle) {
+  return sqlite3_exec(handle,
+                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; "
+                      "PRAGMA mmap_size=0; select count(*) from sqlite_master;",
+                      nullptr, nullptr, nullptr);
+}
+
 // More distinct statements than an audit day has; past this they are prepared afresh.
 constexpr size_t kMaxPrepared = 1000;
 
@@ -244,14 +258,8 @@ void EmbeddedConnection::openConnection() {
   // every text in single quotes (Jet's "text" too): a name must be a column.
   sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  // A night audit reads the same report and front-desk pages many times over:
-  // 32 MiB of page cache instead of SQLite's 2 MiB keeps them in memory, and
-  // reading the file through a memory map spares copying each page it reads
-  // across a year of report history.
   if (embedded::registerRuntime(handle) != SQLITE_OK || embedded::createInformationSchema(handle, name) != SQLITE_OK ||
-      sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; "
-                   "PRAGMA mmap_size=1073741824; select count(*) from sqlite_master;",
-                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+      setConnectionPragmas(handle) != SQLITE_OK) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_close(handle);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, message));
@@ -267,24 +275,29 @@ void EmbeddedConnection::openConnection() {
 
 namespace {
 
-// Whether some table with rows has an index the statistics do not describe:
-// the database was never analysed, or only while that table was empty.
-bool lacksStatistics(sqlite3 *handle) {
+// The tables with rows that have an index the statistics do not describe:
+// never analysed, or analysed while empty. All of them when the database has
+// no statistics at all.
+std::vector<std::string> tablesLackingStatistics(sqlite3 *handle) {
+  std::vector<std::string> lacking;
   sqlite3_stmt *unanalysed = nullptr;
-  if (sqlite3_prepare_v2(handle,
+  const bool haveStatistics =
+      sqlite3_prepare_v2(handle,
                          "select distinct tbl_name from sqlite_master where type='index' and name not in "
                          "(select idx from sqlite_stat1 where idx is not null)",
-                         -1, &unanalysed, nullptr) != SQLITE_OK) {
+                         -1, &unanalysed, nullptr) == SQLITE_OK;
+  if (!haveStatistics) {
     sqlite3_finalize(unanalysed);
-    return true;  // no statistics table at all
+    sqlite3_prepare_v2(handle, "select distinct tbl_name from sqlite_master where type='index'", -1, &unanalysed,
+                       nullptr);
   }
-  bool lacking = false;
-  while (!lacking && sqlite3_step(unanalysed) == SQLITE_ROW) {
-    const std::string table(reinterpret_cast<const char *>(sqlite3_column_text(unanalysed, 0)));
+  while (sqlite3_step(unanalysed) == SQLITE_ROW) {
+    std::string table(reinterpret_cast<const char *>(sqlite3_column_text(unanalysed, 0)));
     sqlite3_stmt *anyRow = nullptr;
     const std::string sql = "select 1 from " + translate::SqlWriter::quoted(table) + " limit 1";
-    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &anyRow, nullptr) == SQLITE_OK) {
-      lacking = sqlite3_step(anyRow) == SQLITE_ROW;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &anyRow, nullptr) == SQLITE_OK &&
+        sqlite3_step(anyRow) == SQLITE_ROW) {
+      lacking.push_back(std::move(table));
     }
     sqlite3_finalize(anyRow);
   }
@@ -296,18 +309,22 @@ bool lacksStatistics(sqlite3 *handle) {
 
 // Without statistics the query planner guesses how well each index narrows a
 // read, and for a join over the front desk's history it can guess a pass over
-// every stay ever made. A database whose tables were never analysed with their
-// rows (a new one, one filled by a tool, or one given new indexes) is analysed
-// whole: a sample of each index's first entries takes a column of few values
+// every stay ever made. Each table that has rows but no statistics for some
+// index (a new database, one filled by a tool, a table given a new index) is
+// analysed, alone: the rest of the file is not read. A whole pass, not a
+// sample of each index's first entries: a sample takes a column of few values
 // for a selective one (a year of rent lines under one item code looked like
-// 400 rows, and a shift's rent lines were read through that code). The pass
-// takes about half a second on a year-old 500-room hotel, once; statistics
+// 400 rows, and a shift's rent lines were read through that code). Statistics
 // that age are refreshed on closing. Only a speed-up: when another connection
 // is writing, the step is skipped rather than waited for.
 void EmbeddedConnection::analyseWhereStatisticsLack(sqlite3 *handle) {
-  if (!lacksStatistics(handle)) return;
+  const std::vector<std::string> tables = tablesLackingStatistics(handle);
+  if (tables.empty()) return;
   sqlite3_busy_timeout(handle, 0);
-  sqlite3_exec(handle, "ANALYZE;", nullptr, nullptr, nullptr);
+  for (const std::string &table : tables) {
+    const std::string sql = "ANALYZE " + translate::SqlWriter::quoted(table);
+    if (sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) break;
+  }
   sqlite3_busy_timeout(handle, settings().commandTimeoutSeconds * 1000);
 }
 
@@ -336,6 +353,7 @@ void EmbeddedConnection::close() {
   // the next one: with them it drives a join from the index that narrows it
   // most. Only a speed-up: a busy or read-only file keeps the old ones.
   if (handle_ && !inTransaction()) {
+    sqlite3_busy_timeout(handle_, 0);
     sqlite3_exec(handle_, "PRAGMA optimize;", nullptr, nullptr, nullptr);
   }
   drop();
@@ -373,6 +391,11 @@ void EmbeddedConnection::requireFile(const QString &sql) {
 void EmbeddedConnection::fail(const QString &sql) {
   const int code = sqlite3_extended_errcode(handle_);
   QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+  if ((code & 0xff) == SQLITE_BUSY) {
+    message = QStringLiteral("%1: another connection held the database's write lock through the whole busy wait of %2 s")
+                  .arg(message)
+                  .arg(settings().commandTimeoutSeconds);
+  }
   if (code == SQLITE_CONSTRAINT_CHECK && message.contains(QLatin1String("t_fits"))) message = kTruncated;
   message = embedded::inServerWords(handle_, code, message);
   const bool lost = (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;

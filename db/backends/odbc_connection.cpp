@@ -103,6 +103,19 @@ QString OdbcConnection::connectionString(const ConnectionSettings &s) {
   return text;
 }
 
+QString OdbcConnection::describeServer(const QString &server) {
+  QString name = server.trimmed();
+  if (name.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) name = name.mid(4);
+  if (const qsizetype slash = name.indexOf(QLatin1Char('\\')); slash >= 0) {
+    return QStringLiteral("host \"%1\", instance \"%2\" (its port asked of the SQL Server Browser, UDP 1434)")
+        .arg(name.left(slash), name.mid(slash + 1));
+  }
+  if (const qsizetype comma = name.indexOf(QLatin1Char(',')); comma >= 0) {
+    return QStringLiteral("host \"%1\", port %2").arg(name.left(comma).trimmed(), name.mid(comma + 1).trimmed());
+  }
+  return QStringLiteral("host \"%1\", port 1433 unless freetds.conf names another").arg(name);
+}
+
 void OdbcConnection::openConnection() {
   close();
   QSqlDatabase database = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
@@ -116,9 +129,15 @@ void OdbcConnection::openConnection() {
                                  .arg(settings().loginTimeoutSeconds)
                                  .arg(settings().commandTimeoutSeconds));
   if (!database.open()) {
-    const QSqlError error = database.lastError();
     // The message never carries the connection string, which holds the password.
-    throw Error(error.text());
+    QString message = database.lastError().text();
+    // The driver's words are the same for a refused port, a host that does not
+    // answer and a missing instance: say which server was tried, and why that one.
+    if (settings().dataSource.isEmpty() && !message.contains(QLatin1String("Login failed"))) {
+      message += QStringLiteral("\nSQL Server \"%1\" could not be reached: %2").arg(settings().server, describeServer(settings().server));
+      if (!settings().serverOrigin.isEmpty()) message += QStringLiteral("; the server is %1").arg(settings().serverOrigin);
+    }
+    throw Error(message);
   }
   inTransaction_ = false;
 }

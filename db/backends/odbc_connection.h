@@ -27,6 +27,9 @@ class OdbcConnection final : public Connection {
   // The ODBC connection string of the settings, every value in braces. The
   // driver of SQL Server is $HOTEL_ODBC_DRIVER, "FreeTDS" when unset.
   static QString connectionString(const ConnectionSettings &settings);
+  // Where a SQL Server name leads, for a failure to reach it: the host and
+  // the port, or the host and the named instance.
+  static QString describeServer(const QString &server);
 
  private:
   void openConnection() override;

@@ -35,6 +35,9 @@ struct ConnectionSettings {
   // Added to the error of a refused login: where the password came from and
   // how to put it right.
   QString refusedLoginHint;
+  // Where the server's name was read ("StrDbServer of FILE"), named when the
+  // server cannot be reached; empty when it was given directly.
+  QString serverOrigin;
   // When set, the settings could not be read and opening fails with this text.
   QString unusable;
 

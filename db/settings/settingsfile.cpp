@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "cipher/deshex.h"
+#include "cipher/keytexts.h"
 #include "cipher/softkey.h"
 #include "platform/inifile.h"
 #include "platform/logging.h"
@@ -21,6 +23,14 @@ bool mayBeEnciphered(const QString &stored) {
 ConnectionSettings readSettingsFile(const QString &iniFile) {
   const QFileInfo file(iniFile);
   ConnectionSettings settings;
+  // An installation whose own key file cannot be read stops here, whether or
+  // not this file's password needs the keys: every program keeps one rule.
+  try {
+    cipher::keyTexts();
+  } catch (const cipher::CipherError &e) {
+    settings.unusable = QString::fromUtf8(e.what());
+    return settings;
+  }
   if (!file.isFile()) {
     settings.unusable = QStringLiteral("no settings file: \"%1\" was looked for in the folder %2")
                             .arg(file.fileName(), file.absolutePath());
@@ -33,6 +43,7 @@ ConnectionSettings readSettingsFile(const QString &iniFile) {
   settings.user = ini.readString(section, QStringLiteral("StrDbUser"), QString());
   settings.password = ini.readString(section, QStringLiteral("StrDbPsw"), QString());
   settings.dialect = Dialect::TSql;
+  settings.serverOrigin = QStringLiteral("StrDbServer of %1").arg(file.absoluteFilePath());
   // Files written before the flag existed hold the enciphered form without it;
   // such a text is recognised, so that both kinds of file keep working.
   const bool flagged = ini.readInteger(QStringLiteral("Main"), QStringLiteral("DbPswEncry"), 0) == 1;

@@ -2,11 +2,16 @@
 
 #include "db/translate/parser.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace db::translate {
 
 // The parser's cursor, to parse a batch's statements one after another.
 struct ParserAccess {
   static size_t &position(Parser &parser) { return parser.pos_; }
+  static void expression(Parser &parser) { parser.expr(); }
+  static ast::Name name(Parser &parser) { return parser.name("database name"); }
 };
 
 namespace {
@@ -20,6 +25,7 @@ class Offsets {
       if (text[i] == '\n') lineStarts_.push_back(i + 1);
     }
   }
+  std::string_view text() const { return text_; }
   size_t of(const Token &token) const {
     if (token.kind == TokenKind::End) return text_.size();
     size_t at = lineStarts_[static_cast<size_t>(token.pos.line - 1)];
@@ -53,9 +59,38 @@ size_t transactionStatement(const std::vector<Token> &tokens, size_t i, const Di
   ++next;  // TRAN or TRANSACTION, then perhaps the transaction's name
   const Token &name = at(next);
   const bool named = name.kind == TokenKind::QuotedName ||
-                     (name.kind == TokenKind::Word && !dialect.reserved.count(lower(name.text)) &&
-                      !name.isWord("begin") && !name.isWord("commit") && !name.isWord("rollback"));
+                     (name.kind == TokenKind::Word && !dialect.reserved.count(lower(name.text)) && !beginsStatement(name));
   return named ? next + 1 : next;
+}
+
+// SET NOCOUNT ON|OFF, PRINT or USE at the parser's cursor, which it moves past
+// the statement; false, the cursor left, for any other statement.
+bool sessionStatement(Parser &parser, const std::vector<Token> &tokens, const Offsets &offsets, BatchStatement &statement) {
+  size_t &position = ParserAccess::position(parser);
+  const Token &first = tokens[position];
+  const Token &second = tokens[std::min(position + 1, tokens.size() - 1)];
+  const Token &third = tokens[std::min(position + 2, tokens.size() - 1)];
+  if (first.isWord("set") && second.isWord("nocount") && (third.isWord("on") || third.isWord("off"))) {
+    statement.kind = third.isWord("on") ? BatchStatement::Kind::NoCountOn : BatchStatement::Kind::NoCountOff;
+    position += 3;
+    return true;
+  }
+  if (first.isWord("print")) {
+    statement.kind = BatchStatement::Kind::Print;
+    ++position;
+    const size_t begin = offsets.of(tokens[position]);
+    ParserAccess::expression(parser);
+    statement.operand = std::string(offsets.text().substr(begin, offsets.of(tokens[position]) - begin));
+    while (!statement.operand.empty() && std::isspace(static_cast<unsigned char>(statement.operand.back()))) statement.operand.pop_back();
+    return true;
+  }
+  if (first.isWord("use")) {
+    statement.kind = BatchStatement::Kind::Use;
+    ++position;
+    statement.operand = ParserAccess::name(parser).text;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -86,7 +121,7 @@ std::vector<BatchStatement> splitBatch(std::string_view batch, Dialect dialect) 
     const size_t after = transactionStatement(tokens, position, info, statement.kind);
     if (after != position) {
       position = after;
-    } else {
+    } else if (dialect != Dialect::TSql || !sessionStatement(parser, tokens, offsets, statement)) {
       parser.statement();
     }
     statement.begin = begin;

@@ -1,14 +1,23 @@
 #include "db/translate/parser.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "db/translate/translate.h"
 
 namespace db::translate {
 
 namespace {
 
-const char *const kStatementWords[] = {"select", "insert", "update", "delete", "create",
-                                       "alter",  "drop",   "exec",   "execute", "backup",
-                                       "truncate", "go",   "declare", "if",    "set", "with"};
+// Words a T-SQL statement begins with. SQL Server reserves them all, so one
+// of them after a complete statement begins the next; it never names an alias.
+const char *const kStatementWords[] = {
+    "select",  "insert",   "update",  "delete",     "merge",    "create",     "alter",       "drop",
+    "exec",    "execute",  "backup",  "restore",    "truncate", "go",         "declare",     "if",
+    "else",    "while",    "set",     "with",       "begin",    "commit",     "rollback",    "save",
+    "print",   "use",      "return",  "goto",       "break",    "continue",   "raiserror",   "waitfor",
+    "grant",   "revoke",   "deny",    "dbcc",       "kill",     "open",       "close",       "fetch",
+    "deallocate", "bulk",  "checkpoint", "reconfigure", "shutdown", "readtext", "writetext", "updatetext"};
 
 std::string describe(const Token &t) {
   switch (t.kind) {
@@ -21,6 +30,10 @@ std::string describe(const Token &t) {
 }
 
 }  // namespace
+
+bool beginsStatement(const Token &t) {
+  return std::any_of(std::begin(kStatementWords), std::end(kStatementWords), [&](const char *word) { return t.isWord(word); });
+}
 
 Parser::Parser(std::vector<Token> tokens, const DialectInfo &dialect)
     : tokens_(std::move(tokens)), dialect_(dialect) {}
@@ -118,7 +131,7 @@ std::optional<ast::Name> Parser::optionalAlias() {
     }
     return name("alias");
   }
-  if (atNameToken()) return name("alias");
+  if (atNameToken() && !beginsStatement(peek())) return name("alias");
   return std::nullopt;
 }
 
@@ -159,9 +172,7 @@ void Parser::expectEnd() {
   if (t.isWord("with") && !ended) {
     fail("a statement before WITH (a common table expression) must end with ';'", t);
   }
-  for (const char *word : kStatementWords) {
-    if (t.isWord(word)) fail("several statements in one text", t);
-  }
+  if (beginsStatement(t)) fail("several statements in one text", t);
   if (t.isSymbol(";")) fail("several statements in one text", t);
   unexpected(t);
 }

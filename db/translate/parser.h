@@ -19,6 +19,10 @@ namespace db::translate {
 // Parses exactly one statement (one trailing ";" allowed).
 ast::Statement parseStatement(std::string_view sql, const DialectInfo &dialect);
 
+// A word that begins a statement; after a complete statement it begins the
+// next one, even without ";" between them.
+bool beginsStatement(const Token &t);
+
 // The text between Jet's "#" signs as "yyyy-MM-dd HH:mm:ss"; empty when malformed.
 std::string canonicalJetDate(std::string_view text);
 

@@ -233,13 +233,14 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
             t.returnsRows = true;
             t.decimalScales = s.decimalScales;
           },
-          [&](const Insert &s) { t.statements.push_back(w.insert(s)); },
-          [&](const Update &s) { t.statements.push_back(w.update(s)); },
-          [&](const Delete &s) { t.statements.push_back(w.deleteStatement(s)); },
+          [&](const Insert &s) { t.statements.push_back(w.insert(s)); t.countsRows = true; },
+          [&](const Update &s) { t.statements.push_back(w.update(s)); t.countsRows = true; },
+          [&](const Delete &s) { t.statements.push_back(w.deleteStatement(s)); t.countsRows = true; },
           [&](const CreateTable &s) {
             t.changesSchema = true; t.statements = w.createTable(s); },
           [&](const CreateTableAs &s) {
             t.changesSchema = true;
+            t.countsRows = true;
             std::string create = SqlWriter::isTemporary(s.table) ? "CREATE TEMP TABLE " : "CREATE TABLE ";
             if (!s.columns.empty()) {
               std::string table = w.tableName(s.table, statement.pos);

@@ -141,16 +141,27 @@ void TfrmMain::buildSheet() {
   Panel2 = new QFrame(TabSheet1);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setGeometry(0, 0, sheetWidth, 39);
+  // The page control's style sheet would hand these the desktop's font: they
+  // get the window's own, and their boxes are sized from it.
   Label1 = new QLabel(QStringLiteral("当前营业日："), Panel2);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(16, 14, 80, 16);
+  Label1->setFont(songti(12));
+  const QFontMetrics metrics(Label1->font());
+  const int textHeight = std::max(16, metrics.height());
+  const int labelWidth = std::max(80, metrics.horizontalAdvance(Label1->text()) + 2);
+  Label1->setGeometry(16, 14, labelWidth, textHeight);
   edtYY = new QLineEdit(Panel2);
   edtYY->setObjectName(QStringLiteral("edtYY"));
-  edtYY->setGeometry(96, 10, 73, 21);
+  edtYY->setFont(songti(12));
+  // The frame and the edit's margins around a date "yyyy-MM-dd".
+  const int dateWidth = std::max(73, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 13);
+  edtYY->setGeometry(16 + labelWidth, 10, dateWidth, std::max(21, textHeight + 5));
   edtYY->setEnabled(false);
   labYSBZ = new QLabel(Panel2);
   labYSBZ->setObjectName(QStringLiteral("labYSBZ"));
-  labYSBZ->setGeometry(192, 14, sheetWidth - 196, 16);
+  labYSBZ->setFont(songti(12));
+  const int noticeLeft = edtYY->geometry().right() + 23;
+  labYSBZ->setGeometry(noticeLeft, 14, sheetWidth - noticeLeft - 4, textHeight);
   labYSBZ->setStyleSheet(QStringLiteral("color: red;"));
 
   mmoYSLog = new QPlainTextEdit(TabSheet1);
@@ -162,6 +173,7 @@ void TfrmMain::buildSheet() {
   Panel3 = new QLabel(QStringLiteral("由于超过30天未过账，为了保证运行速度，统一在0点-6点间过账。"), TabSheet1);
   Panel3->setObjectName(QStringLiteral("Panel3"));
   Panel3->setGeometry(0, std::min(200, sheetHeight - 25), sheetWidth, 25);
+  Panel3->setFont(songti(12));
   Panel3->setAlignment(Qt::AlignCenter);
   Panel3->setFrameShape(QFrame::Panel);
   Panel3->setAutoFillBackground(true);

@@ -85,6 +85,7 @@ bool ThreadedTcpServer::listen(const QHostAddress &address, quint16 port) {
   stop();
   const int fd = openListener(address, port);
   if (fd < 0) {
+    errorNumber_ = errno;
     error_ = systemError("listen");
     return false;
   }
@@ -95,6 +96,7 @@ bool ThreadedTcpServer::listen(const QHostAddress &address, quint16 port) {
   listenFd_ = fd;
   port_ = boundPort(fd);
   error_.clear();
+  errorNumber_ = 0;
   acceptor_ = std::thread([this] { acceptLoop(); });
   return true;
 }

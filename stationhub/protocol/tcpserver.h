@@ -41,6 +41,7 @@ class ThreadedTcpServer {
   bool isListening() const { return listenFd_ >= 0; }
   quint16 serverPort() const { return port_; }
   const QString &errorString() const { return error_; }
+  int errorNumber() const { return errorNumber_; }  // errno of the last failure to listen
 
   // Stops accepting, ends every open connection and waits for their threads.
   void stop();
@@ -65,6 +66,7 @@ class ThreadedTcpServer {
   int listenFd_ = -1;
   quint16 port_ = 0;
   QString error_;
+  int errorNumber_ = 0;
   std::thread acceptor_;
   std::mutex mutex_;
   bool stopping_ = false;

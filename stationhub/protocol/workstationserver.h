@@ -26,6 +26,7 @@ class WorkstationServer {
   quint16 serverPort() const { return tcp_.serverPort(); }
   bool isListening() const { return tcp_.isListening(); }
   const QString &errorString() const { return tcp_.errorString(); }
+  int errorNumber() const { return tcp_.errorNumber(); }
   void stop() { tcp_.stop(); }
   int openConnections() { return tcp_.openConnections(); }
 

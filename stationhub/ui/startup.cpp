@@ -46,6 +46,8 @@ int startStationHub(StartupOptions options) {
   QObject::connect(&stopSignals, &platform::StopSignals::stopRequested, &window, &TfrmWQXServer::stopOnSignal);
   const int code = options.run ? options.run(window) : showAndRun(window);
   setReconnectHandler({});
+  // A server that served no one has not done its work, however it was closed.
+  if (code == platform::exitstatus::kDone && !window.notServingReason().isEmpty()) return platform::exitstatus::kNotServing;
   return code;
 }
 

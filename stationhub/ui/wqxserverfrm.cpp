@@ -3,12 +3,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <cerrno>
 
 #include "db/core/error.h"
 #include "platform/autostart.h"
@@ -188,12 +191,9 @@ void TfrmWQXServer::showEvent(QShowEvent *event) {
   FormShow();
 }
 
-bool TfrmWQXServer::startServer(const QString &iniFile) {
+QString TfrmWQXServer::startServer(const QString &iniFile) {
   const int port = ReadIniInt(iniFile, QStringLiteral("Main"), QStringLiteral("NetPort"), 8071);
-  if (port < 0 || port > 65535) {
-    ShowErrorBox(QStringLiteral("Could not bind socket. Port %1 is no TCP port.").arg(port));
-    return false;
-  }
+  if (port < 0 || port > 65535) return QStringLiteral("NetPort=%1 不是有效的端口号（0-65535）").arg(port);
   protocol::WorkstationServices services;
   if (dm && dm->conMain) {
     const db::ConnectionSettings settings = dm->conMain->settings();
@@ -206,17 +206,35 @@ bool TfrmWQXServer::startServer(const QString &iniFile) {
   services.iniFile = iniFile;
   services.addressRule = options_.addressRule;
   server_ = std::make_unique<protocol::WorkstationServer>(std::move(services));
-  if (!server_->listen(options_.listenAddress, static_cast<quint16>(port))) {
-    ShowErrorBox(QStringLiteral("Could not bind socket. Port %1: %2").arg(port).arg(server_->errorString()));
-    return false;
+  if (server_->listen(options_.listenAddress, static_cast<quint16>(port))) return QString();
+  switch (server_->errorNumber()) {
+    case EADDRINUSE:
+      return QStringLiteral("端口 %1 已被其他程序占用").arg(port);
+    case EACCES:
+      return QStringLiteral("没有使用端口 %1 的权限").arg(port);
+    default:
+      return QStringLiteral("端口 %1 无法监听（%2）").arg(port).arg(server_->errorString());
   }
-  return true;
+}
+
+void TfrmWQXServer::showNotServing(const QString &iniFile, const QString &reason) {
+  notServing_ = reason;
+  const QString text = QStringLiteral("工作站服务未能启动：%1。\n本服务器现在不为任何工作站服务；请检查 %2 中 [Main] 的 NetPort，"
+                                      "或关闭占用该端口的程序，然后重新启动本服务器。")
+                           .arg(reason, QDir::toNativeSeparators(iniFile));
+  qCWarning(lcServer).noquote() << "the workstation server did not start:" << reason
+                                << (server_ ? server_->errorString() : QString());
+  ShowErrorBox(text);
+  setWindowTitle(windowTitle() + QStringLiteral("（未提供服务）"));
+  lblMKSL->setText(QStringLiteral("（未提供服务）"));
+  lblMKSL->setStyleSheet(QStringLiteral("color: #C0392B;"));
+  lblMKSL->setToolTip(reason);
 }
 
 void TfrmWQXServer::FormShow() {
   const QString file = settingsFile();
-  if (!startServer(file)) {
-    qCWarning(lcServer) << "the workstation server did not start";
+  if (const QString failure = startServer(file); !failure.isEmpty()) {
+    showNotServing(file, failure);
     return;
   }
   qCInfo(lcServer) << "serving workstations on port" << server_->serverPort();

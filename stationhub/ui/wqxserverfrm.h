@@ -53,6 +53,8 @@ class TfrmWQXServer : public QWidget {
 
   // The port the workstation server listens on; 0 while it does not.
   quint16 serverPort() const;
+  // Why the workstation server could not start; empty while it serves or has not yet tried.
+  const QString &notServingReason() const { return notServing_; }
 
   QFrame *pnl1;
   QFrame *pnl2;
@@ -147,7 +149,9 @@ class TfrmWQXServer : public QWidget {
   void buildNetControls();
   void FormCreate();
   void FormShow();
-  bool startServer(const QString &iniFile);
+  // Empty once the server listens; otherwise why it does not, for the user.
+  QString startServer(const QString &iniFile);
+  void showNotServing(const QString &iniFile, const QString &reason);
   void showList(db::Query &query);
   void minimiseToTray();
   void loadBackupState(const QString &iniFile);
@@ -163,6 +167,7 @@ class TfrmWQXServer : public QWidget {
   WorkstationModel *model_;
   std::unique_ptr<protocol::WorkstationServer> server_;
   bool shown_ = false;
+  QString notServing_;
   bool closingUnasked_ = false;
   std::unique_ptr<BackupScheduler> backup_;
   QString FPublicAddress;  // from the last successful login

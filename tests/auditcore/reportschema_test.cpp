@@ -178,4 +178,50 @@ TEST(UpgradeReportSchema, IndexesOfTheEarlierNamesServe) {
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name like 'IX_%zwb_rzrq'")), 1);
 }
 
+// The front desk writing in its own transaction while a call upgrades: a
+// schema that is complete is confirmed without waiting for that writer; one
+// that lacks something waits for the write lock as long as the connection
+// allows, and then says which step could not get it and for how long.
+class UpgradeBesideAWriter : public ::testing::Test {
+ protected:
+  UpgradeBesideAWriter() {
+    UpgradeReportSchema();
+    db::ConnectionSettings briefWait = hotel.files().settings();
+    briefWait.commandTimeoutSeconds = 1;
+    auto connection = db::Connection::create(briefWait);
+    connection->open();
+    hotel.dm().setConnection(std::move(connection));
+  }
+  ~UpgradeBesideAWriter() override { frontDesk->rollback(); }
+
+  void frontDeskWrites() {
+    frontDesk->beginTransaction();
+    frontDesk->execute(QStringLiteral("insert into syb (dh, zwlx, zffs, je) values ('F001', '押金', '现金', 100)"));
+  }
+
+  AuditDatabase hotel{1};
+  std::unique_ptr<db::Connection> frontDesk = hotel.files().connect(db::Dialect::TSql);
+};
+
+TEST_F(UpgradeBesideAWriter, ACompleteSchemaIsConfirmedWithoutWaiting) {
+  frontDeskWrites();
+  // A wait for the lock would end in a refusal after the connection's second.
+  EXPECT_NO_THROW(UpgradeReportSchema());
+}
+
+TEST_F(UpgradeBesideAWriter, MissingWorkThatCannotGetTheLockNamesTheStepAndTheWait) {
+  hotel.files().connection().execute(QStringLiteral("drop index IX_NightAudit_syb_zffs"));
+  frontDeskWrites();
+  try {
+    UpgradeReportSchema();
+    FAIL() << "the upgrade ran beside an open write transaction";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("report schema upgrade: "))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("busy wait of 1 s"))) << e.message().toStdString();
+  }
+  frontDesk->rollback();
+  UpgradeReportSchema();
+  EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where name='IX_NightAudit_syb_zffs'")), 1);
+}
+
 }  // namespace

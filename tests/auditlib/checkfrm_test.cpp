@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -115,6 +116,43 @@ TEST(ReconciliationWindow, AnOperatorNamedLikeASlotKeepsTheDetailLists) {
     }
   }
   EXPECT_TRUE(hotel.prompter.texts().isEmpty()) << hotel.prompter.texts().join('\n').toStdString();
+}
+
+// The lines of a word-wrapped label as it lays them out at its width.
+QStringList linesOf(const QLabel &label) {
+  QTextLayout layout(label.text(), label.font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label.contentsRect().width());
+    lines << label.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// A caption and its figures stay on one line ("收款合计：" is never cut in
+// two): the summary's lines break at blanks, or after "，".
+TEST(ReconciliationWindow, TheSummaryBreaksItsLinesBetweenPhrases) {
+  AuditLibHotel hotel;
+  withReconciliation(kStart, kEnd, "陈静", [&](TfrmCheck &w) {
+    w.RzPageControl1->setCurrentIndex(4);
+    for (const int width : {923, 640}) {
+      w.resize(width, w.height());
+      for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+      for (QLabel *label : {w.labCW0, w.labZF, w.labZF1, w.labGD}) {
+        const QStringList lines = linesOf(*label);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+          const QChar last = lines[i].isEmpty() ? QChar(u' ') : lines[i].back();
+          EXPECT_TRUE(last.isSpace() || last == QChar(0xFF0C)) << width << " px, " << label->objectName().toStdString()
+                                                               << ": " << lines.join(QStringLiteral(" | ")).toStdString();
+        }
+      }
+    }
+  });
 }
 
 TEST(ReconciliationWindow, TheBusinessTabIsQueriedOnItsFirstOpeningOnly) {

@@ -35,18 +35,20 @@ HostRun runHost(const AuditLibHotel &hotel, const QStringList &arguments) {
 
 TEST(AuditHost, CallsTheExportsOfTheLoadedLibrary) {
   AuditLibHotel hotel;
+  // A failure code ends the host with status 4, for a script to see.
   struct Case {
     QStringList arguments;
     QString result;
+    int exitCode;
   } const cases[] = {
-      {{"DayRoomCheck", "1", "2024-05-01", "张三"}, "0"},
-      {{"DayRoomCheck", "1", "2024-5-1", "张三"}, "-99"},
-      {{"RoomDataChanged", "1", "2024-05-01"}, "0"},
-      {{"VK_ZWSYB_FK", "1", "0", "张三", "R1", "1 or 1=1"}, "-3"},
+      {{"DayRoomCheck", "1", "2024-05-01", "张三"}, "0", 0},
+      {{"DayRoomCheck", "1", "2024-5-1", "张三"}, "-99", 4},
+      {{"RoomDataChanged", "1", "2024-05-01"}, "0", 0},
+      {{"VK_ZWSYB_FK", "1", "0", "张三", "R1", "1 or 1=1"}, "-3", 4},
   };
   for (const Case &c : cases) {
     const HostRun run = runHost(hotel, c.arguments);
-    EXPECT_EQ(run.exitCode, 0) << c.arguments.join(' ').toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << run.err.toStdString();
     EXPECT_EQ(run.out, c.result) << c.arguments.join(' ').toStdString() << run.err.toStdString();
   }
   EXPECT_EQ(hotel.param(QStringLiteral("CurrYYR")), "2024-05-02");
@@ -56,21 +58,23 @@ TEST(AuditHost, CallsTheExportsOfTheLoadedLibrary) {
 
 TEST(AuditHost, WindowExportsReturnOnceTheirWindowIsClosed) {
   AuditLibHotel hotel;
+  // ShowVKRoomCheck answers -1 whether or not anything failed.
   struct Case {
     QStringList arguments;
     QString result;
+    int exitCode;
   } const cases[] = {
-      {{"ShowVKRoomCheck", "1", "张三"}, "-1"},
-      {{"SGRoomCheck", "1", "张三"}, "0"},
-      {{"VK_KTXBB", "1", "开房续住撤单报表"}, "0"},
-      {{"VK_KTXBB", "1", "营业日报表"}, "-2"},
-      {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "张三"}, "0"},
-      {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "***"}, "0"},
-      {{"VK_JB", "1", "2024-05-05 08:00:00", "2024-05-05 10:00:00", "张三"}, "0"},
+      {{"ShowVKRoomCheck", "1", "张三"}, "-1", 0},
+      {{"SGRoomCheck", "1", "张三"}, "0", 0},
+      {{"VK_KTXBB", "1", "开房续住撤单报表"}, "0", 0},
+      {{"VK_KTXBB", "1", "营业日报表"}, "-2", 4},
+      {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "张三"}, "0", 0},
+      {{"VK_JBCheck", "1", "2024-05-02 08:00:00", "2024-05-02 16:00:00", "***"}, "0", 0},
+      {{"VK_JB", "1", "2024-05-05 08:00:00", "2024-05-05 10:00:00", "张三"}, "0", 0},
   };
   for (const Case &c : cases) {
     const HostRun run = runHost(hotel, QStringList{"--close-windows", "200"} + c.arguments);
-    EXPECT_EQ(run.exitCode, 0) << c.arguments.join(' ').toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << run.err.toStdString();
     EXPECT_EQ(run.out, c.result) << c.arguments.join(' ').toStdString() << run.err.toStdString();
   }
 }

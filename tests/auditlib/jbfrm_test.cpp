@@ -175,12 +175,21 @@ TEST_F(HandoverWindow, StopsWhenTheFrameCannotConnect) {
   EXPECT_EQ(VK_JB(1, "2024-05-05 08:00:00", "2024-05-05 10:00:00", "张三"), -2);
 }
 
-// A negative hand-in or float is refused with a message after the login
-// checks pass, and nothing is stored; a proper one still goes through.
-TEST_F(HandoverWindow, NegativeAmountsAreRefused) {
+// A hand-in that cannot be recorded (a wrong password, a negative amount) is
+// refused before the question is asked, and nothing is stored; a proper one
+// still goes through.
+TEST_F(HandoverWindow, AHandInIsCheckedBeforeTheQuestion) {
   struct Case {
     double handIn, floatDown;
-  } const cases[] = {{500, -100}, {-500, 0}, {-1, -1}};
+    const char *password;
+    const char *refusal;
+  } const cases[] = {
+      {500, -100, "密码", "上缴金额和下放备用金不能为负数"},
+      {-500, 0, "密码", "上缴金额和下放备用金不能为负数"},
+      {-1, -1, "密码", "上缴金额和下放备用金不能为负数"},
+      {500, 0, "错误", "账务账号密码不正确，请重新输入"},
+      {0, 0, "密码", "上缴金额和下放备用金不能同时为0"},
+  };
   for (const Case &c : cases) {
     hotel.prompter.answer(true);
     withHandoverWindow([&](TfrmJB &w) {
@@ -188,12 +197,11 @@ TEST_F(HandoverWindow, NegativeAmountsAreRefused) {
       w.edtSJJE->setValue(c.handIn);
       w.edtXFJE->setValue(c.floatDown);
       w.dpCWUser->setCurrentText(QStringLiteral("财务"));
-      w.edtPsw->setText(QStringLiteral("密码"));
+      w.edtPsw->setText(QString::fromUtf8(c.password));
       w.btnOK->click();
-      EXPECT_EQ(w.edtPsw->text(), QStringLiteral("密码")) << "the window keeps what was typed";
+      EXPECT_EQ(w.edtPsw->text(), QString::fromUtf8(c.password)) << "the window keeps what was typed";
     });
-    EXPECT_EQ(hotel.prompter.texts(), (QStringList{"您确定要执行财务上缴操作吗？", "上缴金额和下放备用金不能为负数"}))
-        << c.handIn << " " << c.floatDown;
+    EXPECT_EQ(hotel.prompter.texts(), QStringList{QString::fromUtf8(c.refusal)}) << c.handIn << " " << c.floatDown;
     EXPECT_EQ(hotel.count("select count(*) from jbsj"), 0);
     hotel.prompter.clear();
   }
@@ -219,6 +227,7 @@ TEST_F(HandoverWindow, EnterConfirmsTheHandInAndNeverPrints) {
     };
     enter(&w);
     w.RzPageControl1->setCurrentWidget(w.TabSheet2);
+    w.edtSJJE->setValue(100);
     w.dpCWUser->setCurrentText(QStringLiteral("财务"));
     w.edtPsw->setText(QStringLiteral("密码"));
     enter(w.edtPsw);

@@ -46,7 +46,7 @@ TEST(AuditLibLog, DaysUpgradeStepsAndConnectionsAreLoggedWithoutThePassword) {
   AuditLibHotel hotel;
   LogCapture log;
   ASSERT_EQ(DayRoomCheck(1, "2024-05-02", "张三"), 0);
-  EXPECT_EQ(log.matching(QStringLiteral(R"(^hotel\.audit: night audit of 2024-05-02 committed in \d+ ms$)")).size(), 1)
+  EXPECT_EQ(log.matching(QStringLiteral(R"(^hotel\.audit: night audit of 2024-05-02 committed in \d+ ms after waiting \d+ ms for the write lock$)")).size(), 1)
       << log.all().join('\n').toStdString();
   EXPECT_FALSE(log.matching(QStringLiteral(R"(^hotel\.schema: created table Rep_KF_YY$)")).isEmpty())
       << log.all().join('\n').toStdString();
@@ -56,6 +56,11 @@ TEST(AuditLibLog, DaysUpgradeStepsAndConnectionsAreLoggedWithoutThePassword) {
   hotel.exec(QStringLiteral("drop table syslog"));
   ASSERT_EQ(DayRoomCheck(1, "2024-05-03", "张三"), -99);
   EXPECT_EQ(log.matching(QStringLiteral(R"(^hotel\.audit: night audit of 2024-05-03 failed after \d+ ms and was rolled back: .*syslog)")).size(), 1)
+      << log.all().join('\n').toStdString();
+
+  // An error that reaches the host goes to the log too, under the export's name.
+  ASSERT_EQ(RoomDataChanged(1, "2024-13-01"), AUDITLIB_ERROR_RAISED);
+  EXPECT_EQ(log.matching(QStringLiteral(R"(^hotel\.audit: RoomDataChanged failed: '2024-13-01' is not a valid date$)")).size(), 1)
       << log.all().join('\n').toStdString();
 
   // A refused login: its reason goes to the host, not to the log as well; the

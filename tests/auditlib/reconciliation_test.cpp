@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "auditcore/datamodule.h"
 #include "auditcore/sysinfo.h"
 #include "auditlib/auditlib.h"
@@ -38,6 +41,87 @@ TEST(RepairLedgerLinks, DropsLinksToGoneRowsAndGivesStrayChargesARoomOfTheirBill
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where zwid=0 and syid=0")), 1) << "links to nothing stay";
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwb where xmdm='XF' and fh='%1' and dh='%2'").arg(room, bill)), 1);
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwb where xmdm='YJ' and fh='GONE'")), 1) << "deposits keep theirs";
+}
+
+// The repair as it matched a charge to a stay by the joined text of bill and
+// room, to hold the pair form against.
+const QString kJoinedTextRepair = QStringLiteral(
+    "update zwb set fh=b.fh  from zwb a,rzmx b  where a.id in(select id from zwb where xmdm<>'YJ' and xmdm<>'FZ' and "
+    "dh+fh not in(select dh+fh from rzmx)) and a.dh=b.dh");
+
+// The room of every charge, by its id.
+std::map<qint64, QString> chargeRooms(AuditLibHotel &hotel, const QString &database) {
+  std::map<qint64, QString> rooms;
+  const db::ResultSet rows = hotel.open(database)->select(QStringLiteral("select id, fh from zwb"));
+  for (int row = 0; row < rows.rowCount(); ++row) rooms[rows.field(row, 0).asInteger()] = rows.field(row, 1).asString();
+  return rooms;
+}
+
+// The charges whose room the repair changed.
+std::set<qint64> repaired(const std::map<qint64, QString> &before, const std::map<qint64, QString> &after) {
+  std::set<qint64> ids;
+  for (const auto &[id, room] : after) {
+    if (before.at(id) != room) ids.insert(id);
+  }
+  return ids;
+}
+
+// Two copies of the generated hotel with the same extra rows: "hotel" gets
+// the library's repair, "joined" the joined-text one. The rooms of the
+// charges before and after, per copy.
+struct RepairedCopies {
+  std::map<qint64, QString> before, pair, joined;
+};
+
+RepairedCopies repairBothWays(AuditLibHotel &hotel, const QStringList &statements) {
+  hotel.makeDatabase(QStringLiteral("joined"), 20);
+  RepairedCopies copies;
+  for (const QString &database : {QStringLiteral("hotel"), QStringLiteral("joined")}) {
+    for (const QString &sql : statements) hotel.exec(sql, database);
+  }
+  copies.before = chargeRooms(hotel, QStringLiteral("joined"));
+  hotel.exec(kJoinedTextRepair, QStringLiteral("joined"));
+  copies.joined = chargeRooms(hotel, QStringLiteral("joined"));
+  {
+    ConnectedLibrary connected(hotel);
+    auditlib::RepairLedgerLinks();
+  }
+  copies.pair = chargeRooms(hotel, QStringLiteral("hotel"));
+  return copies;
+}
+
+TEST(RepairLedgerLinks, MatchesAChargeToAStayByBillAndRoomTogether) {
+  AuditLibHotel hotel;
+  const RepairedCopies copies = repairBothWays(
+      hotel, {QStringLiteral("insert into rzmx (dh, fh, zt) values ('D0038', '201', 2)"),
+              QStringLiteral("insert into rzmx (dh, fh, zt) values ('D003', '8101', 2)"),
+              QStringLiteral("insert into zwb (dh, fh, xmlx, xmdm, je) values ('D003', '8201', '消费', 'XF', 10)")});
+  const qint64 stray = hotel.count(QStringLiteral("select id from zwb where dh='D003'"));
+  // Joined, 'D003'+'8201' read as 'D0038'+'201': the stray charge kept a room
+  // its bill never had.
+  EXPECT_EQ(copies.joined.at(stray), "8201");
+  EXPECT_EQ(copies.pair.at(stray), "8101");
+  std::set<qint64> alsoJoined = repaired(copies.before, copies.joined);
+  alsoJoined.insert(stray);
+  EXPECT_EQ(repaired(copies.before, copies.pair), alsoJoined) << "any other charge repaired differently";
+}
+
+// Stay lines whose bill and room are char(n) columns hold them padded with
+// blanks. Bill and room compared as a pair match a varchar charge's (SQL
+// Server passes over trailing blanks); their joined text does not, blanks
+// standing inside it. There the repair keeps the joined text's reading: the
+// charge takes the stay's padded room.
+TEST(RepairLedgerLinks, PaddedBillAndRoomColumnsAreReadAsTheJoinedTextReadsThem) {
+  AuditLibHotel hotel;
+  const RepairedCopies copies = repairBothWays(
+      hotel, {QStringLiteral("alter table rzmx alter column dh char(16) not null"),
+              QStringLiteral("alter table rzmx alter column fh char(8) not null"),
+              QStringLiteral("insert into rzmx (dh, fh, zt) values ('P001', '8301', 2)"),
+              QStringLiteral("insert into zwb (dh, fh, xmlx, xmdm, je) values ('P001', '8301', '消费', 'XF', 10)")});
+  const qint64 padded = hotel.count(QStringLiteral("select id from zwb where dh='P001'"));
+  EXPECT_EQ(copies.joined.at(padded), "8301    ");
+  EXPECT_EQ(copies.pair.at(padded), "8301    ");
+  EXPECT_EQ(repaired(copies.before, copies.pair), repaired(copies.before, copies.joined));
 }
 
 TEST(CatchUpShiftDays, RebuildsTheChangedDaysOfTheShiftInOneGo) {

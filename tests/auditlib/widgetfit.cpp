@@ -142,6 +142,22 @@ void checkCells(QStringList &problems, const QTableView &view) {
   }
 }
 
+// A row cut by the bottom of its table reads as the last one: a table shows
+// whole rows and leaves the rest to its scroll bar.
+void checkWholeRows(QStringList &problems, const QTableView &view) {
+  const int height = view.viewport()->height();
+  const int row = view.rowAt(height - 1);
+  if (row < 0 || !view.model()) return;
+  const int shown = height - view.rowViewportPosition(row);
+  if (shown < view.rowHeight(row)) {
+    problems << QStringLiteral("%1: row %2 shows %3 of its %4 pixels")
+                    .arg(where(view, view.model()->index(row, 0).data().toString()))
+                    .arg(row)
+                    .arg(shown)
+                    .arg(view.rowHeight(row));
+  }
+}
+
 // The grid's title cells (levels merged as drawn) and its footer cells.
 void checkGrid(QStringList &problems, auditcore::DBGridEh &grid) {
   auditcore::GridModel &model = grid.model();
@@ -196,6 +212,7 @@ QStringList UnfitTexts(QWidget &window) {
       checkGrid(problems, *grid);
     } else if (auto *table = qobject_cast<QTableView *>(widget); table && !qobject_cast<auditcore::DBGridEh *>(table->parentWidget())) {
       checkCells(problems, *table);
+      checkWholeRows(problems, *table);
     }
   }
   return problems;

@@ -165,6 +165,11 @@ TEST_P(WindowsFit, EveryWindowTabAndPrintout) {
   {
     const auto driver = modal::whenShown<TfrmJB>([&](TfrmJB &w) {
       survey(w, "TfrmJB");
+      // The rows keep their height on any desktop, so the rows that show at
+      // the default font show at every one.
+      for (QTableWidget *grid : {w.grdXM, w.grdZFFS, w.grdSJXM, w.grdSJZFFS}) {
+        EXPECT_EQ(grid->rowHeight(0), 22) << grid->objectName().toStdString();
+      }
       w.RzPageControl1->setCurrentWidget(w.TabSheet1);
       w.btnPrintClick();
       w.RzPageControl1->setCurrentWidget(w.TabSheet2);

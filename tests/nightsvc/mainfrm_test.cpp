@@ -2,6 +2,7 @@
 // business days 2024-05-01 to 2024-05-04 wait for their audit).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include "platform/inifile.h"
 #include "platform/localaddress.h"
 #include "platform/singleinstance.h"
+#include "widgetfit.h"
 
 using nightsvc::TfrmMain;
 
@@ -208,6 +210,30 @@ TEST_F(ServiceWindow, NoticesOfASwitchedOffAuditAndOfALongBacklog) {
   hotel_.setClock(at("2024-06-11 02:00:00"));
   w->timYSTimer();
   EXPECT_FALSE(w->Panel3->isVisible());
+}
+
+// Every text of the window whole, at the desktop's default font and at one
+// of 12 points: the window keeps its own font.
+TEST_F(ServiceWindow, EveryTextFitsAtEveryDesktopFont) {
+  setParam("GBo_ZWAutoGZ", QStringLiteral("0"));
+  const QFont desktop = QApplication::font();
+  for (const int points : {0, 12}) {
+    if (points > 0) {
+      QFont font = desktop;
+      font.setPointSize(points);
+      QApplication::setFont(font);
+    }
+    auto w = window();
+    w->show();
+    w->timYSTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->labYSBZ->text(), "请在前台-账务中心-手动夜审过账");
+    EXPECT_EQ(UnfitTexts(*w), QStringList()) << points << " pt";
+    screenshot(*w, points > 0 ? "TfrmMain-manual-12pt.png" : "TfrmMain-manual-default.png");
+    hotel_.prompter.answer(true);
+    w->close();
+  }
+  QApplication::setFont(desktop);
 }
 
 TEST_F(ServiceWindow, ClosingAsksThenStoresTheStartWithTheSessionAndClearsTheHeartbeat) {

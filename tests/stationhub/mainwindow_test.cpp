@@ -138,19 +138,38 @@ TEST_F(ServerWindow, StartsTheWorkstationServerAndShowsWhereItRuns) {
   w->close();
 }
 
-TEST_F(ServerWindow, APortInUseIsReportedAndNothingElseStarts) {
+// The box says why in the user's words, with the port; the window goes on
+// saying that it serves no one.
+TEST_F(ServerWindow, APortThatCannotBeUsedIsReportedAndNothingElseStarts) {
   stationhub::protocol::ThreadedTcpServer holder([](int) {});
   ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
-  hub_.writeIni(QStringLiteral("Main"), QStringLiteral("NetPort"), QString::number(holder.serverPort()));
-  auto w = window();
-  w->show();
-  ASSERT_EQ(prompter_.shown().size(), 1u);
-  EXPECT_EQ(prompter_.shown()[0].icon, platform::MessageIcon::Error);
-  EXPECT_EQ(w->serverPort(), 0);
-  EXPECT_FALSE(w->tmr1->isActive());
-  EXPECT_EQ(w->lblIP->text(), "");
-  prompter_.answer(true);
-  w->close();
+  const QString held = QString::number(holder.serverPort());
+  const struct {
+    QString netPort;
+    QString said;
+  } cases[] = {
+      {held, QStringLiteral("端口 %1 已被其他程序占用").arg(held)},
+      {QStringLiteral("99999"), QStringLiteral("NetPort=99999 不是有效的端口号")},
+  };
+  for (const auto &c : cases) {
+    platform::ScriptedPrompter prompter;
+    platform::PrompterOverride use(prompter);
+    hub_.writeIni(QStringLiteral("Main"), QStringLiteral("NetPort"), c.netPort);
+    auto w = window();
+    w->show();
+    ASSERT_EQ(prompter.shown().size(), 1u) << c.netPort.toStdString();
+    EXPECT_EQ(prompter.shown()[0].icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(prompter.shown()[0].text.contains(c.said)) << prompter.shown()[0].text.toStdString();
+    EXPECT_TRUE(w->notServingReason().contains(c.said));
+    EXPECT_EQ(w->serverPort(), 0);
+    EXPECT_FALSE(w->tmr1->isActive());
+    EXPECT_EQ(w->lblIP->text(), "");
+    EXPECT_EQ(w->lblMKSL->text(), "（未提供服务）");
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("（未提供服务）")));
+    screenshot(*w, QStringLiteral("TfrmWQXServer-not-serving.png"));
+    prompter.answer(true);
+    w->close();
+  }
 }
 
 TEST_F(ServerWindow, ClosingAsksFirstAndNoKeepsServing) {

@@ -103,6 +103,28 @@ TEST(ProgramStart, ConnectsUpgradesYhlogAndRunsTheWindow) {
   EXPECT_NO_THROW(hub.connection().select(QStringLiteral("select worktime, MacName from yhlog where 1=0")));
 }
 
+// The start goes on after the box, as it always has, but a server that served
+// no one ends with a status that says so.
+TEST(ProgramStart, AServerThatCouldNotListenEndsWithAFailureStatus) {
+  HubDatabase hub(false);
+  hub.writeIni(QStringLiteral("Main"), QStringLiteral("NetPort"), QStringLiteral("99999"));
+  QTemporaryDir lockFolder;
+  QTemporaryDir autostart;
+  platform::ScriptedPrompter prompter;
+  platform::PrompterOverride use(prompter);
+  StartupOptions options;
+  options.lockFolder = lockFolder.path();
+  options.window.listenAddress = QHostAddress::LocalHost;
+  options.window.autostartFolder = autostart.path();
+  options.window.programPath = QStringLiteral("/opt/hotel/stationhub");
+  options.run = [](TfrmWQXServer &window) {
+    window.show();
+    return platform::exitstatus::kDone;
+  };
+  EXPECT_EQ(startStationHub(options), platform::exitstatus::kNotServing);
+  EXPECT_TRUE(prompter.texts().join('|').contains(QStringLiteral("NetPort=99999"))) << prompter.texts().join('|').toStdString();
+}
+
 TEST(AutostartEntry, QuotesAnyProgramPath) {
   const struct {
     QString path;

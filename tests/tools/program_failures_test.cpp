@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
 
 #include "hotel_folder.h"
 #include "program_run.h"
@@ -72,6 +75,86 @@ TEST(ToolFailures, NoProgramWaitsForEver) {
     ASSERT_TRUE(run.finished) << label;
     EXPECT_EQ(run.exitCode, 1) << label;
     EXPECT_TRUE(run.err.contains(c.said)) << label;
+  }
+}
+
+// A script reads the exit status where the front desk reads the code: both
+// tell that the export failed, and the code is still printed.
+TEST(ToolFailures, AuditHostExitsWithAFailureStatusWhenTheExportFails) {
+  const struct {
+    const char *what;
+    QStringList arguments;
+    bool settingsFile;
+    const char *printed;  // empty: any code that is no failure
+    int exitCode;
+  } cases[] = {
+      {"a test that succeeds", {"RoomDataChanged", "1", "2024-05-01"}, true, "", 0},
+      {"a day that does not exist", {"DayRoomCheck", "1", "2024-13-45", "张三"}, true, "-99", 4},
+      {"no settings file", {"RoomDataChanged", "1", "2024-05-01"}, false, "-2", 4},
+  };
+  for (const auto &c : cases) {
+    const testsupport::HotelFolder hotel(QStringLiteral(HOTELGEN_PROGRAM));
+    if (!c.settingsFile) QFile::remove(hotel.path(QStringLiteral("Setting.ini")));
+    const ProgramRun run = runProgram({QStringLiteral(AUDITHOST_PROGRAM), c.arguments, hotel.environment()});
+    const std::string label = std::string(c.what) + "\n" + run.out.toStdString() + run.err.toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << label;
+    if (*c.printed) {
+      EXPECT_EQ(run.out.trimmed(), QString::fromUtf8(c.printed)) << label;
+      EXPECT_TRUE(run.err.contains(QStringLiteral("error: "))) << label;
+    } else {
+      EXPECT_GE(run.out.trimmed().toInt(), 0) << label;
+    }
+  }
+}
+
+// Whether the process catches SIGTERM (its mask of caught signals in /proc).
+bool catchesStop(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray &line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+  }
+  return false;
+}
+
+// A stop that comes while a tray program starts ends it as a later one does:
+// a regular end, and the stop in its log; never the signal's default action.
+// The signal is sent as soon as the program catches it, which must be before
+// its application object loads a platform plug-in.
+TEST(ToolFailures, AStopSignalDuringTheStartEndsTheProgramCleanly) {
+  const struct {
+    const char *name;
+    QString program;
+    QStringList arguments;
+    QString stopLine;
+  } programs[] = {
+      {"nightsvc", QStringLiteral(NIGHTSVC_PROGRAM), {"--until-audited", "2999-12-31"}, QStringLiteral("收到停止信号SIGTERM")},
+      {"stationhub", QStringLiteral(STATIONHUB_PROGRAM), {}, QStringLiteral("stopping on \"SIGTERM\"")},
+  };
+  for (const auto &p : programs) {
+    const testsupport::HotelFolder hotel(QStringLiteral(HOTELGEN_PROGRAM));
+    hotel.setting(QStringLiteral("Main"), QStringLiteral("NetPort"), QStringLiteral("0"));
+    QProcess process;
+    process.setProcessEnvironment(testsupport::environmentOf(hotel.environment()));
+    process.start(p.program, p.arguments);
+    ASSERT_TRUE(process.waitForStarted()) << p.name;
+    const qint64 pid = process.processId();
+    QElapsedTimer waited;
+    waited.start();
+    while (!catchesStop(pid) && waited.elapsed() < 30000) {
+    }
+    ::kill(static_cast<pid_t>(pid), SIGSTOP);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("platforms/libq")) << p.name << ": the stop signals were caught only after the start began";
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
+    ASSERT_TRUE(process.waitForFinished(30000)) << p.name;
+    const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    const std::string label = std::string(p.name) + "\n" + said.toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << label;
+    EXPECT_EQ(process.exitCode(), 0) << label;
+    EXPECT_TRUE(said.contains(p.stopLine)) << label;
   }
 }
 

@@ -136,6 +136,7 @@ TEST(ProgramSettings, AKeyFileNamedButMissingStopsEveryProgram) {
     bool enciphered;  // the stored password, so that the program needs the keys
   } calls[] = {
       {"audithost", QStringLiteral(AUDITHOST_PROGRAM), {"RoomDataChanged", "1", "2024-05-01"}, true},
+      {"audithost, plain password", QStringLiteral(AUDITHOST_PROGRAM), {"RoomDataChanged", "1", "2024-05-01"}, false},
       {"audithost, Access kind", QStringLiteral(AUDITHOST_PROGRAM), {"RoomDataChanged", "0", "2024-05-01"}, false},
       {"nightsvc", QStringLiteral(NIGHTSVC_PROGRAM), {}, false},
       {"stationhub", QStringLiteral(STATIONHUB_PROGRAM), {}, false},
@@ -156,8 +157,10 @@ TEST(ProgramSettings, AKeyFileNamedButMissingStopsEveryProgram) {
     ASSERT_TRUE(run.finished) << label;
     EXPECT_FALSE(run.err.contains(kConnected)) << label;
     EXPECT_TRUE(run.err.contains(QStringLiteral("HOTEL_CIPHER_KEYS names the key file \"%1\"").arg(keys))) << label;
-    if (c.path == QStringLiteral(AUDITHOST_PROGRAM)) EXPECT_EQ(run.out.trimmed(), QStringLiteral("-1000")) << label;
-    else EXPECT_NE(run.exitCode, 0) << label;
+    // The library refuses the connection, as for any other reason it cannot
+    // connect; every program ends with the one status kept for it.
+    if (c.path == QStringLiteral(AUDITHOST_PROGRAM)) EXPECT_EQ(run.out.trimmed(), QStringLiteral("-2")) << label;
+    else EXPECT_EQ(run.exitCode, 6) << label;
   }
 }
 

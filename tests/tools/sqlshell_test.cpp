@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <vector>
 
 #include <poll.h>
 #include <pty.h>
@@ -183,6 +184,65 @@ TEST_F(SqlShell, TransactionsCommitAndRollBack) {
   EXPECT_TRUE(run.err.contains(QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."))) << run.err.toStdString();
 }
 
+// A piped script with transactions and no ";": a word that begins a
+// statement ends the one before it, never taken as a table's alias.
+TEST_F(SqlShell, APipedScriptKeepsItsCommittedRows) {
+  sql({"-e", "create table t2 (x int) insert into t2 values (1)"});
+  Outcome run = sql({}, "begin tran\ninsert into t2 (x) select x from t2\ncommit\nGO\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(QStringLiteral("rolled back"))) << run.err.toStdString();
+  EXPECT_EQ(rows("select count(*) as n from t2"), "n\n2\n");
+  run = sql({"--tabs"}, "select count(*) as n from t2\nBEGIN TRAN\ndelete from t2\nROLLBACK\nselect count(*) as n from t2\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, "n\n2\nn\n2\n");
+}
+
+// sqlcmd's ways of giving statements, and its habits in running them.
+TEST_F(SqlShell, SqlcmdOptionsAndHabits) {
+  const QString script = writeScript(QStringLiteral("create table t (a int)\ninsert into t values (1)\n"));
+  Outcome run = sql({"-i", script});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, "(1 row affected)\n");  // CREATE TABLE tells no count
+  EXPECT_EQ(run.err, QString());               // nor which database was opened, unless asked
+  EXPECT_TRUE(sql({"-v", "-Q", "select 1"}).err.contains(QStringLiteral("connected to"))) << run.err.toStdString();
+  // -Q runs its batch and ends without reading standard input.
+  run = sql({"--tabs", "-Q", "select a from t"}, "insert into t values (2)\n");
+  EXPECT_EQ(run.out, "a\n1\n");
+  run = sql({}, "delete from t where a = 5\nSET NOCOUNT ON\ninsert into t values (2)\nprint 'a' + 'b'\nuse hotel\n"
+                "set nocount off\ndelete from t where a = 2\n");
+  EXPECT_EQ(run.out, "(0 rows affected)\nab\n(1 row affected)\n") << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  run = sql({"-e", "use master"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("'master'"))) << run.err.toStdString();
+  // An exit line ends the run; the batch before it is dropped, as sqlcmd drops it.
+  for (const char *leave : {"exit", "QUIT", ":exit", ":Quit"}) {
+    run = sql({"--tabs"}, QByteArray("select 1 as a\nGO\ninsert into t values (9)\n") + leave + "\nselect 2 as b\n");
+    EXPECT_EQ(run.out, "a\n1\n") << leave;
+    EXPECT_EQ(run.exitCode, 0) << leave;
+  }
+  EXPECT_EQ(rows("select count(*) as n from t"), "n\n1\n");
+}
+
+TEST_F(SqlShell, AScriptThatCannotBeReadSaysWhy) {
+  sql({"-e", "select 1"});
+  const QString missing = dir.filePath(QStringLiteral("nosuch.sql"));
+  Outcome run = sql({"-i", missing});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("cannot read %1: No such file or directory").arg(missing))) << run.err.toStdString();
+  run = sql({dir.path()});
+  EXPECT_TRUE(run.err.contains(QStringLiteral("cannot read %1: it is a folder").arg(dir.path()))) << run.err.toStdString();
+  if (geteuid() != 0) {  // root reads any file
+    const QString locked = writeScript(QStringLiteral("select 1"));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    run = sql({locked});
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Permission denied"))) << run.err.toStdString();
+  }
+  run = sql({"-x"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("sqlshell: unknown option -x\n"))) << run.err.toStdString();
+}
+
 // -b: the first error ends the run, with exit code 1; nothing after it runs,
 // and an open transaction is rolled back.
 TEST_F(SqlShell, StopAtTheFirstError) {
@@ -338,58 +398,116 @@ TEST_F(SqlShell, PasswordFromTheEnvironment) {
   }
 }
 
-// What a terminal shows of the shell's output, read until `wanted` appears
-// `times` times or ten seconds have passed.
-QByteArray readUntil(int terminal, QByteArray &seen, const QByteArray &wanted, int times = 1) {
-  QElapsedTimer timer;
-  timer.start();
-  while (seen.count(wanted) < times && timer.elapsed() < 10000) {
-    pollfd ready{terminal, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t got = read(terminal, buffer, sizeof buffer);
-    if (got <= 0) break;
-    seen.append(buffer, got);
+// The shell run at a terminal (a pseudo-terminal), without SQLCMDPASSWORD.
+class AtATerminal {
+ public:
+  explicit AtATerminal(const QList<QByteArray> &arguments) {
+    child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (child_ != 0) return;
+    setenv("TERM", "dumb", 1);
+    unsetenv("SQLCMDPASSWORD");
+    std::vector<char *> argv{const_cast<char *>(SQLSHELL_PROGRAM)};
+    for (const QByteArray &argument : arguments) argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    execv(SQLSHELL_PROGRAM, argv.data());
+    _exit(127);
   }
-  return seen;
-}
+  ~AtATerminal() {
+    if (exitStatus() < 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    close(terminal_);
+  }
+  void type(const char *keys) { ASSERT_EQ(write(terminal_, keys, strlen(keys)), static_cast<ssize_t>(strlen(keys))); }
+  // Reads until `wanted` has been seen `times` times or ten seconds have passed.
+  const QByteArray &readUntil(const QByteArray &wanted, int times = 1) {
+    QElapsedTimer timer;
+    timer.start();
+    while (seen.count(wanted) < times && timer.elapsed() < 10000) {
+      pollfd ready{terminal_, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(terminal_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      seen.append(buffer, got);
+    }
+    return seen;
+  }
+  // The exit status once the shell has ended (waiting up to ten seconds); -1 if it has not.
+  int exitStatus() {
+    int status = 0;
+    for (int i = 0; i < 100 && !ended_; ++i) {
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      } else {
+        QThread::msleep(100);
+      }
+    }
+    return ended_ ? status_ : -1;
+  }
+  QByteArray seen;
+
+ private:
+  pid_t child_ = -1;
+  int terminal_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
+};
 
 // At a terminal the shell prompts as sqlcmd does, runs a batch at its GO line
 // and keeps the lines typed as history (Ctrl-P brings the one before back).
 TEST_F(SqlShell, AtATerminalPromptsAndRunsEachBatchAtGo) {
   sql({"-e", "select 1"});
-  const QByteArray folder = dir.path().toLocal8Bit();
-  int terminal = -1;
-  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("TERM", "dumb", 1);
-    execl(SQLSHELL_PROGRAM, SQLSHELL_PROGRAM, folder.constData(), "hotel", static_cast<char *>(nullptr));
-    _exit(127);
+  AtATerminal shell({dir.path().toLocal8Bit(), "hotel"});
+  shell.readUntil("1> ");
+  shell.type("select 7 as a\r");
+  shell.readUntil("2> ");
+  EXPECT_FALSE(shell.seen.contains("(1 row)")) << shell.seen.toStdString();  // nothing runs before GO
+  shell.type("GO\r");
+  shell.readUntil("(1 row)");
+  shell.readUntil("1> ", 2);
+  shell.type("\x10\x10\r");  // two lines back: "select 7 as a"
+  shell.readUntil("2> ", 2);
+  shell.type("go\r");
+  shell.readUntil("(1 row)", 2);
+  EXPECT_EQ(shell.seen.count("(1 row)"), 2) << shell.seen.toStdString();
+  shell.type("exit\r");
+  EXPECT_EQ(shell.exitStatus(), 0) << shell.seen.toStdString();
+}
+
+// The end of input (Ctrl-D) runs the batch typed so far, as sqlcmd does.
+TEST_F(SqlShell, AtATerminalTheEndOfInputRunsTheBatchTyped) {
+  sql({"-e", "select 1"});
+  AtATerminal shell({dir.path().toLocal8Bit(), "hotel"});
+  shell.readUntil("1> ");
+  shell.type("select 8 as b\r");
+  shell.readUntil("2> ");
+  shell.type("\x04");
+  shell.readUntil("(1 row)");
+  EXPECT_TRUE(shell.seen.contains("(1 row)")) << shell.seen.toStdString();
+  EXPECT_EQ(shell.exitStatus(), 0) << shell.seen.toStdString();
+}
+
+// A login named without a password, none in the environment: the shell asks
+// for it at the terminal, and does not echo it.
+TEST_F(SqlShell, AtATerminalAsksForThePassword) {
+  sql({"-e", "select 1"});
+  QFile logins(dir.filePath(QStringLiteral("logins.ini")));
+  ASSERT_TRUE(logins.open(QIODevice::WriteOnly));
+  logins.write("[Logins]\nsa=" + QCryptographicHash::hash("secret", QCryptographicHash::Sha256).toHex() + "\n");
+  logins.close();
+  for (const char *typed : {"secret", "wrong"}) {
+    AtATerminal shell({"-U", "sa", dir.path().toLocal8Bit(), "hotel", "-Q", "select 5 as c"});
+    shell.readUntil("Password: ");
+    shell.type(typed);
+    shell.type("\r");
+    const bool right = std::strcmp(typed, "secret") == 0;
+    shell.readUntil(right ? "(1 row)" : "Login failed");
+    EXPECT_FALSE(shell.seen.contains(typed)) << shell.seen.toStdString();
+    EXPECT_EQ(shell.exitStatus(), right ? 0 : 1) << shell.seen.toStdString();
   }
-  auto type = [&](const char *keys) { ASSERT_EQ(write(terminal, keys, strlen(keys)), static_cast<ssize_t>(strlen(keys))); };
-  QByteArray seen;
-  readUntil(terminal, seen, "1> ");
-  type("select 7 as a\r");
-  readUntil(terminal, seen, "2> ");
-  EXPECT_FALSE(seen.contains("(1 row)")) << seen.toStdString();  // nothing runs before GO
-  type("GO\r");
-  readUntil(terminal, seen, "(1 row)");
-  readUntil(terminal, seen, "1> ", 2);
-  type("\x10\x10\r");  // two lines back: "select 7 as a"
-  readUntil(terminal, seen, "2> ", 2);
-  type("go\r");
-  readUntil(terminal, seen, "(1 row)", 2);
-  EXPECT_EQ(seen.count("(1 row)"), 2) << seen.toStdString();
-  type("exit\r");
-  int status = -1;
-  for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i) QThread::msleep(100);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen.toStdString();
-  if (!WIFEXITED(status)) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  close(terminal);
 }
 
 }  // namespace

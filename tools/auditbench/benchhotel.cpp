@@ -68,9 +68,22 @@ QString BenchHotel::runName() const { return keptName() + QStringLiteral("-run")
 QString BenchHotel::floorName() const { return keptName() + QStringLiteral("-floor"); }
 QString BenchHotel::fileOf(const QString &name) const { return auditbench::fileOf(folder, name); }
 
-void prepareKept(const BenchHotel &hotel) {
+namespace {
+
+// Opened and closed once, as a hotel's database is every night: opening it
+// analyses the tables that lack statistics, so that each copy starts as an
+// analysed database in use does, not paying for that analysis in its run.
+void analyseAsInUse(const BenchHotel &hotel) {
+  db::ConnectionSettings settings;
+  settings.server = QStringLiteral("sqlite:") + QFileInfo(hotel.folder).absoluteFilePath();
+  settings.database = hotel.keptName();
+  auto connection = db::Connection::create(settings);
+  connection->open();
+  connection->close();
+}
+
+void generateKept(const BenchHotel &hotel) {
   const QString name = hotel.keptName();
-  if (QFileInfo::exists(fileOf(hotel.folder, name))) return;
   const hotelgen::PartialDatabase kept(hotel.folder, name);
   QElapsedTimer timer;
   timer.start();
@@ -102,6 +115,13 @@ void prepareKept(const BenchHotel &hotel) {
   kept.complete();
   std::printf("report history of %d days written; kept database ready in %.1f s\n", hotel.reportHistory ? hotel.days - 1 : 0,
               static_cast<double>(timer.elapsed()) / 1000.0);
+}
+
+}  // namespace
+
+void prepareKept(const BenchHotel &hotel) {
+  if (!QFileInfo::exists(fileOf(hotel.folder, hotel.keptName()))) generateKept(hotel);
+  analyseAsInUse(hotel);
 }
 
 bool freshCopy(const BenchHotel &hotel, const QString &name, QString &problem) {

@@ -30,7 +30,7 @@ struct BenchHotel {
 // Makes the kept database unless it exists: generates the hotel, upgrades its
 // report schema and, with report history, audits the day before the last one
 // and gives every earlier day report rows like that day's. Prints what it did.
-// Throws db::Error.
+// Then leaves it analysed, as a database in use is. Throws db::Error.
 void prepareKept(const BenchHotel &hotel);
 
 // Replaces the copy of that name with the kept database, on disk before it

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "db/embedded/datetimetext.h"
+#include "tools/auditbench/cputime.h"
 #include "tools/auditbench/floordatabase.h"
 
 namespace auditbench {
@@ -184,11 +185,14 @@ double HandWrittenFloor::run() {
   timer.start();
   file_.exec("begin immediate");
   qint64 total = timer.nsecsElapsed();
+  cpuNanoseconds_ = 0;
   for (const Step &step : steps_) {
+    const long long cpuBefore = threadCpuNanoseconds();
     timer.restart();
     for (const Binding &binding : step.bindings) bind(step.statement, binding.index, binding.value);
     const int columns = readRows(file_, step.statement, rows);
     const qint64 nanoseconds = timer.nsecsElapsed();
+    cpuNanoseconds_ += threadCpuNanoseconds() - cpuBefore;
     total += nanoseconds;
     byForm_[step.formText] += nanoseconds;
     if (step.engine->isQuery) {

@@ -42,6 +42,8 @@ class HandWrittenFloor {
   // Seconds the day took; throws std::runtime_error on a query whose rows,
   // or another statement whose count of rows changed, differ from the engine's.
   double run();
+  // CPU seconds of the statements of the last run, the checks left out.
+  double cpuSeconds() const { return static_cast<double>(cpuNanoseconds_) / 1e9; }
   // Floor nanoseconds per form, for the forms run.
   const std::map<QString, qint64> &nanosecondsByForm() const { return byForm_; }
   // Compares the report tables from `day` on with the engine's; the number of
@@ -68,6 +70,7 @@ class HandWrittenFloor {
   std::map<const FloorForm *, sqlite3_stmt *> prepared_;
   std::vector<Step> steps_;
   std::map<QString, qint64> byForm_;
+  long long cpuNanoseconds_ = 0;
 };
 
 }  // namespace auditbench

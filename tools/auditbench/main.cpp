@@ -22,11 +22,13 @@
 #include "auditcore/businessday.h"
 #include "auditcore/datamodule.h"
 #include "auditcore/nightaudit.h"
+#include "auditcore/report/dayreports.h"
 #include "auditcore/reportschema.h"
 #include "auditcore/sysinfo.h"
 #include "db/core/error.h"
 #include "platform/commandline.h"
 #include "tools/auditbench/benchhotel.h"
+#include "tools/auditbench/cputime.h"
 #include "tools/auditbench/floor.h"
 #include "tools/auditbench/floordatabase.h"
 #include "tools/auditbench/recordingconnection.h"
@@ -85,17 +87,26 @@ void printForms(const std::map<QString, FormFigures> &forms, qint64 engineNanose
 // Audits `day` through the data module's connection, which `engine` is; the
 // statements it ran and, in `nanoseconds`, its time less the recording's.
 std::vector<auditbench::RecordedStatement> auditDay(const auditbench::RecordingConnection &engine, const QDate &day,
-                                                    qint64 &nanoseconds) {
+                                                    qint64 &nanoseconds, long long &cpuNanoseconds) {
   auditcore::SysInfo.DbKind = 1;
   auditcore::SysInfo.UserName = QStringLiteral("bench");
   auditcore::UpgradeReportSchema();
   auditcore::LoadAuditTime();
+  // The day's reports are rehearsed once and rolled back, as the floor
+  // rehearses its statements: both are timed against warm caches.
+  {
+    db::Transaction rehearsal(*auditcore::dm->adoConn);
+    auditcore::CreateDayReports(day.toString(QStringLiteral("yyyy-MM-dd")));
+  }
   const size_t before = engine.recorded().size();
   const qint64 copyingBefore = engine.copyingNanoseconds();
   QElapsedTimer timer;
   timer.start();
+  const long long cpuBefore = auditbench::threadCpuNanoseconds();
   auditcore::RunNightAudit(day.toString(QStringLiteral("yyyy-MM-dd")), auditcore::NightAuditSteps::WithLastAuditTime);
-  nanoseconds = timer.nsecsElapsed() - (engine.copyingNanoseconds() - copyingBefore);
+  const qint64 copying = engine.copyingNanoseconds() - copyingBefore;
+  cpuNanoseconds = auditbench::threadCpuNanoseconds() - cpuBefore - copying;
+  nanoseconds = timer.nsecsElapsed() - copying;
   return {engine.recorded().begin() + static_cast<ptrdiff_t>(before), engine.recorded().end()};
 }
 
@@ -157,7 +168,8 @@ int main(int argc, char *argv[]) {
     dm.adoConn->open();
     const QDate last = hotel.lastDay();
     qint64 elapsed = 0;
-    const std::vector<auditbench::RecordedStatement> day = auditDay(engine, last, elapsed);
+    long long cpu = 0;
+    const std::vector<auditbench::RecordedStatement> day = auditDay(engine, last, elapsed, cpu);
     std::map<QString, FormFigures> forms;
     qint64 statementNanoseconds = 0;
     for (const auto &statement : day) {
@@ -172,7 +184,7 @@ int main(int argc, char *argv[]) {
                 qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
                 100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
     if (!floor) {
-      std::printf("engine %.3f s\n", seconds(elapsed));
+      std::printf("engine %.3f s (CPU %.3f s)\n", seconds(elapsed), seconds(cpu));
       printForms(forms, elapsed, false, top);
       return 0;
     }
@@ -183,8 +195,10 @@ int main(int argc, char *argv[]) {
     for (const auto &[form, nanoseconds] : handWritten.nanosecondsByForm()) forms[form].floorNanoseconds = nanoseconds;
     std::printf(
         "engine %.3f s, hand-written SQLite floor %.3f s, ratio %.2f "
-        "(the same results of all %zu statements, the same %lld report rows)\n",
-        seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows);
+        "(the same results of all %zu statements, the same %lld report rows)\n"
+        "CPU: engine %.3f s, floor %.3f s, ratio %.2f\n",
+        seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows, seconds(cpu),
+        handWritten.cpuSeconds(), seconds(cpu) / handWritten.cpuSeconds());
     printForms(forms, elapsed, true, top);
   } catch (const db::Error &e) {
     std::fprintf(stderr, "auditbench: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.sql()));

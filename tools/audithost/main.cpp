@@ -31,6 +31,8 @@ namespace {
 
 using Text = const char *;
 
+constexpr int kExportFailed = 4;  // the export answered with a failure code
+
 struct Signature {
   const char *name;
   const char *arguments;  // 'i' integer, 's' text
@@ -171,10 +173,14 @@ int main(int argc, char **argv) {
   }
   std::printf("%d\n", result);
   // Every failure code comes with its reason; a code that is no failure leaves the text empty.
+  bool reasonGiven = false;
   if (auto lastError = reinterpret_cast<const char *(*)()>(dlsym(handle, "AuditLibLastError"))) {
-    if (*lastError() != '\0') std::fprintf(stderr, "error: %s\n", lastError());
+    reasonGiven = *lastError() != '\0';
+    if (reasonGiven) std::fprintf(stderr, "error: %s\n", lastError());
   }
   std::fflush(stdout);
+  // ShowVKRoomCheck answers -1 whatever happened; only its reason tells a failure.
+  const bool failed = std::strcmp(signature->name, "ShowVKRoomCheck") == 0 ? reasonGiven : result < 0;
   // The library's Qt objects live until exit; the process ends without unloading it.
-  std::_Exit(0);
+  std::_Exit(failed ? kExportFailed : 0);
 }

@@ -37,4 +37,8 @@ class TerminalLines final : public LineInput {
   std::optional<QString> next(int lineOfBatch) override;
 };
 
+// Asks at the terminal for a password, not echoing what is typed; nothing
+// at the end of input.
+std::optional<QString> askPassword();
+
 }  // namespace tools

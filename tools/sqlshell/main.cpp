@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -18,13 +19,15 @@
 #include "db/core/error.h"
 #include "platform/commandline.h"
 #include "tools/sqlshell/line_input.h"
+#include "tools/sqlshell/options.h"
 #include "tools/sqlshell/session.h"
 
 namespace {
 
 const char *const kUsage =
-    "usage: sqlshell [--jet] [--create] [--tabs | --csv] [--no-header] [--null TEXT] [-b]\n"
-    "                [-U USER -P PASSWORD] FOLDER DATABASE [-e BATCH | SCRIPT | -]...\n"
+    "usage: sqlshell [--jet] [--create] [--tabs | --csv] [--no-header] [--null TEXT] [-b] [-v]\n"
+    "                [-U USER [-P PASSWORD]] FOLDER DATABASE\n"
+    "                [-e BATCH | -Q BATCH | -i SCRIPT | SCRIPT | -]...\n"
     "\n"
     "Runs statements against the embedded database FOLDER/DATABASE.db (\"sqlite:\" in front of\n"
     "FOLDER is optional; a relative FOLDER is taken from the working folder).\n"
@@ -39,29 +42,28 @@ const char *const kUsage =
     "  --no-header  leave out the line of column names\n"
     "  --null TEXT  show a NULL as TEXT (\"NULL\" in tables and tab-separated lines)\n"
     "  -b           stop at the first error: run nothing after it and exit with 1\n"
+    "  -v           tell on standard error which database was opened\n"
     "  -U, -P       the login, where the folder lists its logins; without -P the\n"
-    "               password is taken from the environment variable SQLCMDPASSWORD\n"
-    "  -e BATCH     run the statements of BATCH\n"
-    "  SCRIPT       run a script file; \"-\" reads one from standard input, as does\n"
-    "               giving neither -e nor a script. At a terminal, lines are read\n"
-    "               with the prompt \"1>\" and each batch runs at its GO line;\n"
-    "               \"exit\" or end of input ends.\n"
+    "               password is taken from the environment variable SQLCMDPASSWORD,\n"
+    "               or asked for at a terminal\n"
+    "  -e BATCH, -Q BATCH\n"
+    "               run the statements of BATCH\n"
+    "  -i SCRIPT, SCRIPT\n"
+    "               run a script file; \"-\" reads one from standard input, as does\n"
+    "               giving none of -e, -Q, -i and SCRIPT. At a terminal, lines are\n"
+    "               read with the prompt \"1>\" and each batch runs at its GO line.\n"
+    "  The value of -U, -P, -Q, -e and -i may also be joined to it: -Usa.\n"
     "\n"
-    "A batch ends at a line holding only GO, or GO and a number of times to run it.\n"
-    "Its statements run in order; \";\" between them is optional, except before a\n"
-    "statement beginning with WITH. BEGIN TRAN, COMMIT and ROLLBACK work as on SQL\n"
-    "Server; a transaction left open at the end is rolled back.\n"
+    "A batch ends at a line holding only GO, or GO and a number of times to run it,\n"
+    "and at the end of the input. Its statements run in order; \";\" between them is\n"
+    "optional, except before a statement beginning with WITH. BEGIN TRAN, COMMIT and\n"
+    "ROLLBACK work as on SQL Server; a transaction left open at the end is rolled\n"
+    "back. SET NOCOUNT ON|OFF, PRINT and USE of the open database work too. A line\n"
+    "holding only exit, quit, :exit or :quit ends the run, the batch typed before it\n"
+    "unrun.\n"
     "  --help       print this text\n";
 
 int usageError(const QString &problem) { return platform::cli::usageError("sqlshell", problem.toStdString(), kUsage); }
-
-// A source of batches: a script file, standard input or an -e argument.
-struct Source {
-  QString name;
-  QString path;  // the script file; empty for standard input and -e
-  QString text;  // of -e
-  bool isInline = false;
-};
 
 // Where a database that must exist is missing, the file looked for.
 QString missingDatabase(const QString &folder, const QString &database) {
@@ -71,9 +73,23 @@ QString missingDatabase(const QString &folder, const QString &database) {
   return {};
 }
 
-// Runs each batch of the input as its GO line, or the end, is read.
-void runSource(tools::Session &session, const QString &name, tools::LineInput &input, bool atTerminal) {
-  static const QRegularExpression leave(QStringLiteral(R"(^\s*(exit|quit)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+// The script file opened for reading, or why it cannot be.
+std::unique_ptr<QFile> openScript(const QString &path, QString &why) {
+  auto file = std::make_unique<QFile>(path);
+  if (QFileInfo(path).isDir()) {
+    why = QStringLiteral("it is a folder");
+  } else if (!file->open(QIODevice::ReadOnly)) {
+    why = file->errorString();
+  } else {
+    return file;
+  }
+  return nullptr;
+}
+
+// Runs each batch of the input as its GO line, or the end, is read. False
+// when an exit line ended the run.
+bool runSource(tools::Session &session, const QString &name, tools::LineInput &input) {
+  static const QRegularExpression leave(QStringLiteral(R"(^\s*:?(exit|quit)\s*$)"), QRegularExpression::CaseInsensitiveOption);
   tools::BatchLines lines;
   QString batch;
   int lineNumber = 0;
@@ -81,7 +97,7 @@ void runSource(tools::Session &session, const QString &name, tools::LineInput &i
   int linesInBatch = 0;
   while (const std::optional<QString> line = input.next(linesInBatch + 1)) {
     ++lineNumber;
-    if (atTerminal && linesInBatch == 0 && leave.match(*line).hasMatch()) return;
+    if (lines.atCode() && leave.match(*line).hasMatch()) return false;
     std::optional<int> count;
     try {
       count = lines.endsBatch(*line);
@@ -95,13 +111,49 @@ void runSource(tools::Session &session, const QString &name, tools::LineInput &i
       continue;
     }
     if (*count > 0) session.runBatch(name, batch, batchLine, *count);
-    if (session.stopped()) return;
+    if (session.stopped()) return false;
     batch.clear();
     batchLine = lineNumber + 1;
     linesInBatch = 0;
   }
-  // At a terminal only GO runs what was typed.
-  if (!atTerminal) session.runBatch(name, batch, batchLine, 1);
+  session.runBatch(name, batch, batchLine, 1);
+  return !session.stopped();
+}
+
+// The lines of a source; null, with the reason said, when it cannot be read.
+std::unique_ptr<tools::LineInput> linesOf(tools::ShellSource &source) {
+  switch (source.kind) {
+    case tools::ShellSource::Kind::Inline:
+      return std::make_unique<tools::TextLines>(&source.text);
+    case tools::ShellSource::Kind::StandardInput: {
+      if (isatty(STDIN_FILENO)) return std::make_unique<tools::TerminalLines>();
+      auto file = std::make_unique<QFile>();
+      if (!file->open(stdin, QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "sqlshell: cannot read standard input: %s\n", qPrintable(file->errorString()));
+        return nullptr;
+      }
+      return std::make_unique<tools::TextLines>(std::move(file));
+    }
+    case tools::ShellSource::Kind::Script: {
+      QString why;
+      std::unique_ptr<QFile> file = openScript(source.name, why);
+      if (!file) {
+        std::fprintf(stderr, "sqlshell: cannot read %s: %s\n", qPrintable(source.name), qPrintable(why));
+        return nullptr;
+      }
+      return std::make_unique<tools::TextLines>(std::move(file));
+    }
+  }
+  return nullptr;
+}
+
+// The password of the login: -P, else SQLCMDPASSWORD, else asked for when a
+// login is named and a person is at the terminal.
+QString passwordOf(const tools::ShellOptions &options) {
+  if (options.password) return *options.password;
+  if (qEnvironmentVariableIsSet("SQLCMDPASSWORD")) return qEnvironmentVariable("SQLCMDPASSWORD");
+  if (options.user && isatty(STDIN_FILENO)) return tools::askPassword().value_or(QString());
+  return {};
 }
 
 }  // namespace
@@ -109,69 +161,32 @@ void runSource(tools::Session &session, const QString &name, tools::LineInput &i
 int main(int argc, char *argv[]) {
   if (platform::cli::wantsHelp(argc, argv)) return platform::cli::showUsage(kUsage);
   QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  db::ConnectionSettings settings;
-  QStringList positional;
-  QList<Source> sources;
-  tools::OutputForm form;
-  bool stopAtError = false;
-  bool passwordGiven = false;
-  int inlineCount = 0;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString &arg = args[i];
-    if (arg == QLatin1String("--jet")) {
-      settings.dialect = db::Dialect::Jet;
-    } else if (arg == QLatin1String("--create")) {
-      settings.createIfMissing = true;
-    } else if (arg == QLatin1String("--tabs")) {
-      form.kind = tools::OutputForm::Kind::Tabs;
-    } else if (arg == QLatin1String("--csv")) {
-      form.kind = tools::OutputForm::Kind::Csv;
-    } else if (arg == QLatin1String("--no-header")) {
-      form.header = false;
-    } else if (arg == QLatin1String("-b")) {
-      stopAtError = true;
-    } else if (arg == QLatin1String("-U") || arg == QLatin1String("-P") || arg == QLatin1String("--null")) {
-      if (++i >= args.size()) return usageError(arg + QStringLiteral(" needs a value"));
-      if (arg == QLatin1String("--null")) {
-        form.null = args[i];
-      } else {
-        (arg == QLatin1String("-U") ? settings.user : settings.password) = args[i];
-        passwordGiven = passwordGiven || arg == QLatin1String("-P");
-      }
-    } else if (arg == QLatin1String("-e")) {
-      if (++i >= args.size()) return usageError(QStringLiteral("-e needs a batch"));
-      sources.append({QStringLiteral("-e #%1").arg(++inlineCount), QString(), args[i], true});
-    } else if (arg.startsWith(QLatin1String("--"))) {
-      return usageError(QStringLiteral("unknown option ") + arg);
-    } else if (positional.size() < 2) {
-      positional << arg;
-    } else if (arg == QLatin1String("-")) {
-      sources.append({QStringLiteral("<stdin>"), QString(), QString(), false});
-    } else {
-      sources.append({arg, arg, QString(), false});
-    }
-  }
-  if (positional.size() != 2) return usageError(QStringLiteral("FOLDER and DATABASE are needed"));
-  if (!passwordGiven) settings.password = qEnvironmentVariable("SQLCMDPASSWORD");
-  QString folder = positional[0];
-  if (folder.startsWith(QLatin1String("sqlite:"))) folder = folder.mid(QStringLiteral("sqlite:").size());
-  settings.server = QStringLiteral("sqlite:") + QDir(folder).absolutePath();
-  settings.database = positional[1];
-  if (sources.isEmpty()) sources.append({QStringLiteral("<stdin>"), QString(), QString(), false});
-  for (const Source &source : std::as_const(sources)) {
-    if (!source.path.isEmpty() && !QFileInfo(source.path).isReadable()) {
-      std::fprintf(stderr, "sqlshell: cannot read %s\n", qPrintable(source.path));
+  tools::ParsedShellOptions parsed = tools::parseShellOptions(app.arguments().mid(1));
+  if (!parsed.error.isEmpty()) return usageError(parsed.error);
+  tools::ShellOptions &options = parsed.options;
+  // The database layer's account of the connection is for those who ask;
+  // QT_LOGGING_RULES still overrides this.
+  if (!options.verbose) QLoggingCategory::setFilterRules(QStringLiteral("hotel.db.info=false"));
+  for (const tools::ShellSource &source : std::as_const(options.sources)) {
+    QString why;
+    if (source.kind == tools::ShellSource::Kind::Script && !openScript(source.name, why)) {
+      std::fprintf(stderr, "sqlshell: cannot read %s: %s\n", qPrintable(source.name), qPrintable(why));
       return 1;
     }
   }
-
-  if (!settings.createIfMissing) {
-    if (const QString missing = missingDatabase(folder, settings.database); !missing.isEmpty()) {
+  if (!options.create) {
+    if (const QString missing = missingDatabase(options.folder, options.database); !missing.isEmpty()) {
       std::fprintf(stderr, "sqlshell: %s\n", qPrintable(missing));
       return 1;
     }
   }
+  db::ConnectionSettings settings;
+  settings.server = QStringLiteral("sqlite:") + QDir(options.folder).absolutePath();
+  settings.database = options.database;
+  settings.dialect = options.dialect;
+  settings.createIfMissing = options.create;
+  settings.user = options.user.value_or(QString());
+  settings.password = passwordOf(options);
   auto connection = db::Connection::create(settings);
   try {
     connection->open();
@@ -181,24 +196,14 @@ int main(int argc, char *argv[]) {
   }
   QFile out;
   out.open(stdout, QIODevice::WriteOnly);
-  tools::Session session(*connection, form, stopAtError, out);
-  for (Source &source : sources) {
-    const bool atTerminal = !source.isInline && source.path.isEmpty() && isatty(STDIN_FILENO);
-    std::unique_ptr<tools::LineInput> input;
-    if (source.isInline) {
-      input = std::make_unique<tools::TextLines>(&source.text);
-    } else if (atTerminal) {
-      input = std::make_unique<tools::TerminalLines>();
-    } else {
-      auto file = std::make_unique<QFile>(source.path);
-      if (source.path.isEmpty() ? !file->open(stdin, QIODevice::ReadOnly) : !file->open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "sqlshell: cannot read %s: %s\n", qPrintable(source.name), qPrintable(file->errorString()));
-        return 1;
-      }
-      input = std::make_unique<tools::TextLines>(std::move(file));
+  tools::Session session(*connection, options.form, options.stopAtError, out);
+  for (tools::ShellSource &source : options.sources) {
+    const std::unique_ptr<tools::LineInput> input = linesOf(source);
+    if (!input) {
+      session.finish();
+      return 1;
     }
-    runSource(session, source.name, *input, atTerminal);
-    if (session.stopped()) break;
+    if (!runSource(session, source.name, *input)) break;
   }
   session.finish();
   return session.failures() == 0 ? 0 : 1;

@@ -67,7 +67,7 @@ QList<ScriptStatement> batchStatements(const QString &batch, int firstLine, db::
     const qsizetype end = static_cast<qsizetype>(part.end);
     while (begin < end && QChar::isSpace(static_cast<uchar>(text[begin]))) ++begin;
     const int line = firstLine + static_cast<int>(QByteArrayView(text).first(begin).count('\n'));
-    statements.append({QString::fromUtf8(text.mid(begin, end - begin)).trimmed(), line, part.kind});
+    statements.append({QString::fromUtf8(text.mid(begin, end - begin)).trimmed(), line, part.kind, QString::fromStdString(part.operand)});
   }
   return statements;
 }

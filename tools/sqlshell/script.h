@@ -36,6 +36,7 @@ struct ScriptStatement {
   QString sql;
   int line = 1;
   db::translate::BatchStatement::Kind kind = db::translate::BatchStatement::Kind::Sql;
+  QString operand;  // of PRINT and USE
 };
 
 db::translate::Dialect translatorDialect(db::Dialect dialect);

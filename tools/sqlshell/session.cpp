@@ -10,13 +10,17 @@ namespace {
 
 using Kind = db::translate::BatchStatement::Kind;
 
-// The translator knows whether a statement gives rows; a statement it cannot
-// translate runs as one without rows and reports its error.
-bool returnsRows(const QString &statement, db::Dialect dialect) {
+// What a statement gives, as the translator knows it; a statement it cannot
+// translate runs as one that gives nothing and reports its error.
+enum class Gives { Rows, RowsChanged, Nothing };
+
+Gives givesOf(const QString &statement, db::Dialect dialect) {
   try {
-    return db::translate::translate(statement.toStdString(), translatorDialect(dialect)).returnsRows;
+    const db::translate::Translation t = db::translate::translate(statement.toStdString(), translatorDialect(dialect));
+    if (t.returnsRows) return Gives::Rows;
+    return t.countsRows ? Gives::RowsChanged : Gives::Nothing;
   } catch (const db::translate::TranslateError &) {
-    return false;
+    return Gives::Nothing;
   }
 }
 
@@ -53,8 +57,11 @@ void Session::runBatch(const QString &source, const QString &batch, int firstLin
 
 void Session::run(const ScriptStatement &statement) {
   if (statement.kind != Kind::Sql) {
-    transaction(statement.kind);
-  } else if (returnsRows(statement.sql, connection_.dialect())) {
+    sessionStatement(statement);
+    return;
+  }
+  const Gives gives = givesOf(statement.sql, connection_.dialect());
+  if (gives == Gives::Rows) {
     try {
       connection_.selectEach(statement.sql, {[this](const std::vector<db::Column> &columns) { writer_.columns(columns); },
                                              [this](const std::vector<QVariant> &row) { writer_.row(row); }});
@@ -64,8 +71,37 @@ void Session::run(const ScriptStatement &statement) {
     }
     writer_.end();
   } else {
-    writer_.affected(connection_.execute(statement.sql));
+    const int changed = connection_.execute(statement.sql);
+    if (gives == Gives::RowsChanged && !noCount_) writer_.affected(changed);
   }
+}
+
+void Session::sessionStatement(const ScriptStatement &statement) {
+  switch (statement.kind) {
+    case Kind::NoCountOn:
+    case Kind::NoCountOff:
+      noCount_ = statement.kind == Kind::NoCountOn;
+      return;
+    case Kind::Print:
+      print(statement.operand);
+      return;
+    case Kind::Use:
+      // The shell opens one database file; naming it again is all USE can do.
+      if (statement.operand.compare(connection_.settings().database, Qt::CaseInsensitive) != 0) {
+        throw db::Error(QStringLiteral("Database '%1' cannot be used here: sqlshell works on the database it opened, '%2'.")
+                            .arg(statement.operand, connection_.settings().database));
+      }
+      return;
+    default:
+      transaction(statement.kind);
+  }
+}
+
+// PRINT shows its expression's value as a line of its own, NULL as an empty one.
+void Session::print(const QString &expression) {
+  const db::ResultSet result = connection_.select(QStringLiteral("select ") + expression);
+  const db::Field value = result.rowCount() > 0 ? result.field(0, 0) : db::Field();
+  out_.write((value.isNull() ? QString() : value.asString()).toUtf8() + '\n');
 }
 
 void Session::transaction(Kind kind) {
@@ -83,7 +119,7 @@ void Session::transaction(Kind kind) {
       transactionCount_ = 0;
       connection_.rollback();
       return;
-    case Kind::Sql:
+    default:
       return;
   }
 }

@@ -30,6 +30,8 @@ class Session {
 
  private:
   void run(const ScriptStatement &statement);
+  void sessionStatement(const ScriptStatement &statement);
+  void print(const QString &expression);
   void transaction(db::translate::BatchStatement::Kind kind);
 
   db::Connection &connection_;
@@ -38,6 +40,7 @@ class Session {
   QFile &out_;
   int failures_ = 0;
   int transactionCount_ = 0;  // @@TRANCOUNT
+  bool noCount_ = false;      // SET NOCOUNT ON: no "(n rows affected)"
 };
 
 }  // namespace tools

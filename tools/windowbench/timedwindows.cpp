@@ -5,20 +5,12 @@
 #include <QThread>
 #include <QTimer>
 
-#include <ctime>
-
 #include "auditcore/datamodule.h"
+#include "tools/auditbench/cputime.h"
 
 namespace windowbench {
-namespace {
 
-qint64 threadCpuNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-}  // namespace
+using auditbench::threadCpuNanoseconds;
 
 TimedWindows::TimedWindows(std::function<void(const TimedLine &)> report, QString only)
     : report_(std::move(report)), only_(std::move(only)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "auditcore/report/dayreports.h"
 #include "auditcore/report/messageloop.h"
 #include "auditcore/report/roomreport.h"
@@ -63,6 +65,22 @@ TEST(MessageLoopYield, AHookThatThrowsStopsTheStepAndLeavesTheGuardFree) {
   setMessageLoopYield({});
   db::Transaction transaction(hotel.db().connection());
   EXPECT_NO_THROW(CreateYYReport(QStringLiteral("2024-05-02")));
+}
+
+// The window's hook runs on the first yield, then not again until its
+// interval has passed, however many steps yield meanwhile.
+TEST(PacedYield, RunsAtOnceAndThenOncePerInterval) {
+  int longRuns = 0;
+  auto seldom = pacedYield([&] { ++longRuns; }, std::chrono::hours(1));
+  for (int step = 0; step < 1000; ++step) seldom();
+  EXPECT_EQ(longRuns, 1);
+
+  int shortRuns = 0;
+  auto often = pacedYield([&] { ++shortRuns; }, std::chrono::milliseconds(20));
+  often();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  often();
+  EXPECT_EQ(shortRuns, 2);
 }
 
 }  // namespace

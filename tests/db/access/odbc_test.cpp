@@ -76,5 +76,36 @@ TEST(OdbcConnectionString, EveryValueIsBraceQuoted) {
   EXPECT_EQ(db::OdbcConnection::connectionString(s), "DSN={daduzor};UID={sa};");
 }
 
+// The driver's text alone reads the same for every server it cannot reach.
+TEST(OdbcServerFailure, NamesTheServerAndWhereItsNameCameFrom) {
+  const struct {
+    const char *server;
+    const char *described;
+  } cases[] = {
+      {"db.hotel", "host \"db.hotel\", port 1433 unless freetds.conf names another"},
+      {"db.hotel,14330", "host \"db.hotel\", port 14330"},
+      {"tcp:10.0.0.5, 1500", "host \"10.0.0.5\", port 1500"},
+      {"FRONTDESK\\SQLEXPRESS", "host \"FRONTDESK\", instance \"SQLEXPRESS\" (its port asked of the SQL Server Browser, UDP 1434)"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(db::OdbcConnection::describeServer(QString::fromUtf8(c.server)), c.described) << c.server;
+
+  // Nothing listens on the loopback's SQL Server port here.
+  db::ConnectionSettings settings;
+  settings.server = QStringLiteral("127.0.0.1");
+  settings.database = QStringLiteral("hotel");
+  settings.serverOrigin = QStringLiteral("StrDbServer of /opt/hotel/Setting.ini");
+  settings.loginTimeoutSeconds = 5;
+  auto connection = db::Connection::create(settings);
+  try {
+    connection->open();
+    GTEST_SKIP() << "a SQL Server answers on 127.0.0.1";
+  } catch (const db::Error &e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral(
+        "SQL Server \"127.0.0.1\" could not be reached: host \"127.0.0.1\", port 1433 unless freetds.conf names another; "
+        "the server is StrDbServer of /opt/hotel/Setting.ini")))
+        << e.message().toStdString();
+  }
+}
+
 }  // namespace
 

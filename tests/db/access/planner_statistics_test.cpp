@@ -1,6 +1,7 @@
 // A database whose tables the engine has never analysed with their rows gets
 // statistics when it is opened, so that the planner does not guess its way into reading whole tables;
-// a database another connection is writing is opened without waiting for that.
+// a database another connection is writing is opened and closed without
+// waiting for that.
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,41 @@ TEST(PlannerStatistics, OpeningDoesNotWaitForAnotherWriter) {
   connection->open();
   EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_EQ(connection->select(QStringLiteral("select count(*) from stay")).field(0, 0).asInteger(), 2000);
+  // Closing refreshes aged statistics only when no one is writing.
+  timer.restart();
+  connection->close();
+  EXPECT_LT(timer.elapsed(), 5000);
   sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr);
   sqlite3_close(raw);
+}
+
+// A table given an index (or its first rows) after the database was analysed
+// is analysed alone when the database is next opened: the statistics of the
+// other tables are neither read again nor changed.
+TEST(PlannerStatistics, OnlyTheTablesLackingStatisticsAreAnalysed) {
+  TempDatabase folder;
+  sqlite3 *raw = writeRawDatabase(QDir(folder.folder()).filePath(QStringLiteral("raw.db")));
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "analyze; update sqlite_stat1 set stat='9999 7' where idx='stay_day'; "
+                         "create table charge(id integer primary key, dh text); create index charge_dh on charge(dh); "
+                         "insert into charge(dh) select dh from stay",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  db::ConnectionSettings settings = folder.settings();
+  settings.database = QStringLiteral("raw");
+  db::Connection::create(settings)->open();
+  sqlite3_stmt *statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "select idx, stat from sqlite_stat1 where idx is not null order by idx", -1, &statement,
+                               nullptr),
+            SQLITE_OK);
+  QStringList statistics;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    statistics << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) + QLatin1Char('=') +
+                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(raw);
+  EXPECT_EQ(statistics, (QStringList{"charge_dh=2000 1", "stay_day=9999 7"}));
 }
 
 }  // namespace
