@@ -191,6 +191,10 @@ struct SelectCore {
   ExprPtr where;
   std::vector<ExprPtr> groupBy;
   ExprPtr having;
+  // Subtotals (ROLLUP, CUBE, GROUPING SETS): the sets of keys the rows are
+  // grouped by, each as indexes into groupBy, one level of totals per set.
+  // Empty for a plain GROUP BY.
+  std::vector<std::vector<size_t>> groupingSets;
 };
 enum class SetOp { Union, UnionAll, Except, Intersect };
 // WITH name [(columns)] AS (query)
@@ -199,6 +203,12 @@ struct CommonTable {
   Name name;
   std::vector<Name> columns;
   SelectPtr query;
+};
+// FOR XML PATH(''), the idiom that joins the rows' texts into one value.
+struct ForXml {
+  Pos pos;
+  bool type = false;   // ", TYPE": the value is xml, read back by .value()
+  bool valued = false; // followed by .value('.', 'nvarchar(max)'): the text itself
 };
 struct Select {
   Pos pos;
@@ -210,6 +220,7 @@ struct Select {
   // OPTION (MAXRECURSION n) of the statement: how deep a recursive common table
   // expression may go, 0 without limit.
   int maxRecursion = 100;
+  std::optional<ForXml> forXml;
 };
 
 // ---- statements -----------------------------------------------------------

@@ -125,17 +125,18 @@ struct Cloner {
     return {(*this)(expr), alias};
   }
   SelectCore operator()(const SelectCore &n) const {
-    const auto &[pos, distinct, top, topPercent, topWithTies, items, into, from, where, groupBy, having] = n;
-    return {pos,        distinct,          (*this)(top),   topPercent,        topWithTies,     (*this)(items),
-            into,       (*this)(from),     (*this)(where), (*this)(groupBy),  (*this)(having)};
+    const auto &[pos, distinct, top, topPercent, topWithTies, items, into, from, where, groupBy, having,
+                 groupingSets] = n;
+    return {pos,  distinct,      (*this)(top),   topPercent,       topWithTies,      (*this)(items),
+            into, (*this)(from), (*this)(where), (*this)(groupBy), (*this)(having), groupingSets};
   }
   CommonTable operator()(const CommonTable &n) const {
     const auto &[pos, name, columns, query] = n;
     return {pos, name, columns, (*this)(query)};
   }
   Select operator()(const Select &n) const {
-    const auto &[pos, with, cores, ops, orderBy, limit, maxRecursion] = n;
-    return {pos, (*this)(with), (*this)(cores), ops, (*this)(orderBy), (*this)(limit), maxRecursion};
+    const auto &[pos, with, cores, ops, orderBy, limit, maxRecursion, forXml] = n;
+    return {pos, (*this)(with), (*this)(cores), ops, (*this)(orderBy), (*this)(limit), maxRecursion, forXml};
   }
 
   // ---- statements ----

@@ -198,6 +198,7 @@ DialectInfo buildTSql() {
   addTSqlFunctions(d);
   addTypes(d, false);
   d.reserved = kReserved;
+  d.reserved.insert("for");  // FOR XML after a table or column; Jet has no such word
   return d;
 }
 

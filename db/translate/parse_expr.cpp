@@ -199,6 +199,25 @@ ExprPtr Parser::unary() {
   return make(Unary{op, unary()}, t.pos);
 }
 
+// (.. FOR XML PATH(''), TYPE).value('.', 'nvarchar(max)'): the joined text
+// read back from the xml value, without its escapes.
+void Parser::xmlValue(Select &query) {
+  const Token &start = next();
+  next();
+  expectSymbol("(");
+  const Token &path = next();
+  if (path.kind != TokenKind::String || path.text != ".") fail(".value() of a path other than '.'", path);
+  expectSymbol(",");
+  const Token &type = next();
+  const std::string wanted = lower(type.text);
+  if (type.kind != TokenKind::String || (wanted != "nvarchar(max)" && wanted != "varchar(max)")) {
+    fail(".value() as a type other than nvarchar(max) or varchar(max)", type);
+  }
+  expectSymbol(")");
+  if (!query.forXml->type) fail(".value() of FOR XML without TYPE", start);
+  query.forXml->valued = true;
+}
+
 ExprPtr Parser::literal(const Token &t) {
   switch (t.kind) {
     case TokenKind::Number: return make(Literal{Literal::Kind::Number, t.text, t.literal}, t.pos);
@@ -225,13 +244,16 @@ ExprPtr Parser::primary() {
       if (t.isSymbol("(")) {
         next();
         ExprPtr e;
+        SelectPtr query;
         if (atSelectStart()) {
-          e = make(Subquery{select()}, t.pos);
+          query = select();
         } else {
           e = expr();
         }
         expectSymbol(")");
-        return e;
+        if (!query) return e;
+        if (query->forXml && atSymbol(".") && atWord("value", 1)) xmlValue(*query);
+        return make(Subquery{std::move(query)}, t.pos);
       }
       if (t.isSymbol("*")) return make(Star{}, next().pos);
       unexpected(t);

@@ -45,6 +45,7 @@ SelectPtr Parser::select() {
     query->cores.push_back(selectMember());
   }
   if (atWord("order")) query->orderBy = orderBy();
+  if (atWord("for")) forXml(*query);
   // Access's TOP always keeps the rows that tie with the last one in the order.
   if (dialect_.id == Dialect::Jet && query->cores.size() == 1 && query->cores.front().top && !query->orderBy.empty()) {
     query->cores.front().topWithTies = true;
@@ -73,6 +74,28 @@ SelectPtr Parser::withSelect() {
   SelectPtr query = select();
   query->with = std::move(tables);
   return query;
+}
+
+// FOR XML PATH('') [, TYPE]: only the form that joins texts; the forms that
+// build XML documents are refused by name.
+void Parser::forXml(Select &query) {
+  const Token &start = next();
+  if (!atWord("xml")) fail("FOR " + peek().text + " is not supported", peek());
+  tsqlOnly("FOR XML", start);
+  next();
+  if (!atWord("path")) fail("FOR XML " + peek().text + " is not supported; only FOR XML PATH('')", peek());
+  next();
+  expectSymbol("(");
+  const Token &row = next();
+  if (row.kind != TokenKind::String || !row.text.empty()) fail("FOR XML PATH with a row element name", row);
+  expectSymbol(")");
+  ForXml form{start.pos};
+  while (acceptSymbol(",")) {
+    if (!atWord("type")) fail("FOR XML PATH option " + peek().text + " is not supported", peek());
+    next();
+    form.type = true;
+  }
+  query.forXml = form;
 }
 
 // OPTION (MAXRECURSION n) at the end of a query; no other query hint.
@@ -150,11 +173,7 @@ SelectCore Parser::selectCore() {
   if (acceptWord("into")) core.into = qualifiedName("table name");
   if (acceptWord("from")) core.from = fromList();
   if (acceptWord("where")) core.where = expr();
-  if (atWord("group")) {
-    next();
-    expectWord("by");
-    core.groupBy = exprList();
-  }
+  if (atWord("group")) groupBy(core);
   if (acceptWord("having")) core.having = expr();
   return core;
 }

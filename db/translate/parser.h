@@ -26,6 +26,9 @@ bool beginsStatement(const Token &t);
 // The text between Jet's "#" signs as "yyyy-MM-dd HH:mm:ss"; empty when malformed.
 std::string canonicalJetDate(std::string_view text);
 
+// The grouping sets of a GROUP BY, each the indexes of its keys.
+using GroupingSets = std::vector<std::vector<size_t>>;
+
 class Parser {
  public:
   Parser(std::vector<Token> tokens, const DialectInfo &dialect);
@@ -74,6 +77,8 @@ class Parser {
   ast::SelectPtr select();
   ast::SelectPtr withSelect();
   void queryOptions(ast::Select &query);
+  void forXml(ast::Select &query);
+  void xmlValue(ast::Select &query);
   std::unique_ptr<ast::Window> window();
   ast::TableRefPtr pivot(ast::TableRefPtr source);
   ast::TableRefPtr unpivot(ast::TableRefPtr source);
@@ -88,6 +93,12 @@ class Parser {
   ast::TableRefPtr tablePrimary();
   ast::TableRefPtr tableSource();
   std::vector<ast::OrderItem> orderBy();
+
+  // GROUP BY and its subtotal forms (parse_grouping.cpp)
+  void groupBy(ast::SelectCore &core);
+  GroupingSets groupingElement(ast::SelectCore &core);
+  GroupingSets subtotalList(ast::SelectCore &core, bool cube);
+  std::vector<size_t> groupingKeys(ast::SelectCore &core);
   ast::Statement insert(const Token &start);
   ast::Statement update(const Token &start);
   ast::Statement deleteStatement(const Token &start);

@@ -57,6 +57,23 @@ void applyToSubqueries(ast::Statement &statement);
 // query's MAXRECURSION levels (100 unless OPTION says otherwise).
 void limitRecursion(ast::Statement &statement);
 
+// --- subtotals (rewrite_subtotals.cpp) ---
+
+// GROUP BY with ROLLUP, CUBE or GROUPING SETS to a derived UNION ALL of one
+// grouped query per grouping set: the keys outside a set are NULL in its rows,
+// GROUPING() a constant 0 or 1, HAVING applies to each. DISTINCT, TOP, INTO
+// and ORDER BY go to the query around the union, ORDER BY keys that are not
+// result columns through hidden columns of it. Runs before mapFunctions, which
+// knows no GROUPING().
+void subtotalsToUnions(ast::Statement &statement, const DialectInfo &dialect);
+
+// --- string aggregation (rewrite_forxml.cpp) ---
+
+// A subquery FOR XML PATH('') to group_concat of its rows' unnamed values in
+// its order, escaped for xml text as SQL Server escapes them unless TYPE and
+// .value('.', ..) read the text back. Any other use of FOR XML throws.
+void forXmlToGroupConcat(ast::Statement &statement);
+
 // --- statements (rewrite_stmt.cpp) ---
 
 // TOP n to LIMIT n (a compound's member with TOP becomes a limited subquery).

@@ -334,6 +334,7 @@ void resolveDatabaseNames(Statement &statement, std::string_view database) {
 void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog, std::string_view database) {
   resolveDatabaseNames(statement, database);
   nameInformationSchemaViews(statement);
+  subtotalsToUnions(statement, dialect);
   mapFunctions(statement, dialect);
   pivotToQueries(statement, catalog);
   applyToSubqueries(statement);
@@ -343,6 +344,7 @@ void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog 
   arithmeticToCalls(statement, dialect);
   collateComparisons(statement);
   collateComputedKeys(statement);
+  forXmlToGroupConcat(statement);
   topToLimit(statement);
   limitRecursion(statement);
   updateFrom(statement);

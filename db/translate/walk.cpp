@@ -229,4 +229,51 @@ void forEachExprIn(ExprPtr &expr, const ExprVisitor &visit) { walkerFor(&Walker:
 
 void forEachSelect(Statement &statement, const SelectVisitor &visit) { walkerFor(&Walker::onSelect, visit).statement(statement); }
 
+void forEachOperand(Expr &expr, const ExprVisitor &visit) {
+  const auto each = [&](ExprPtr &e) {
+    if (e) visit(e);
+  };
+  std::visit(Overloaded{
+                 [](Literal &) {}, [](Column &) {}, [](Star &) {}, [](Parameter &) {}, [](Variable &) {},
+                 [](TypeName &) {}, [](Exists &) {}, [](Subquery &) {},
+                 [&](Unary &n) { each(n.operand); },
+                 [&](Binary &n) {
+                   each(n.left);
+                   each(n.right);
+                 },
+                 [&](Call &n) {
+                   for (ExprPtr &a : n.args) each(a);
+                   if (n.over) {
+                     for (ExprPtr &p : n.over->partitionBy) each(p);
+                     for (OrderItem &o : n.over->orderBy) each(o.expr);
+                   }
+                 },
+                 [&](Case &n) {
+                   each(n.operand);
+                   for (auto &[when, then] : n.whens) {
+                     each(when);
+                     each(then);
+                   }
+                   each(n.otherwise);
+                 },
+                 [&](In &n) {
+                   each(n.operand);
+                   for (ExprPtr &a : n.list) each(a);
+                 },
+                 [&](Between &n) {
+                   each(n.operand);
+                   each(n.low);
+                   each(n.high);
+                 },
+                 [&](Like &n) {
+                   each(n.operand);
+                   each(n.pattern);
+                   each(n.escape);
+                 },
+                 [&](IsNull &n) { each(n.operand); },
+                 [&](Collate &n) { each(n.operand); },
+             },
+             expr.node);
+}
+
 }  // namespace db::translate

@@ -27,6 +27,10 @@ void forEachExpr(ast::Statement &statement, const ScopedExprVisitor &visit);
 // children before parents.
 void forEachExprIn(ast::ExprPtr &expr, const ExprVisitor &visit);
 
+// The expressions directly inside `expr` (operands, arguments, a window's
+// keys, a CASE's parts); the queries inside it are not entered.
+void forEachOperand(ast::Expr &expr, const ExprVisitor &visit);
+
 // Inner queries before the queries that hold them.
 void forEachSelect(ast::Statement &statement, const SelectVisitor &visit);
 

@@ -307,6 +307,7 @@ std::string SqlWriter::asWritten(Write write) const {
 }
 
 std::string SqlWriter::core(const SelectCore &c, bool itemsAsWritten) const {
+  if (!c.groupingSets.empty()) fail("GROUP BY with subtotals left for the writer", c.pos);
   std::string s = c.distinct ? "SELECT DISTINCT " : "SELECT ";
   s += joined(c.items, [&](const SelectItem &item) {
     if (item.alias && !itemsAsWritten) return expr(*item.expr) + " AS " + name(*item.alias);
@@ -323,6 +324,7 @@ std::string SqlWriter::core(const SelectCore &c, bool itemsAsWritten) const {
 }
 
 std::string SqlWriter::select(const Select &s) const {
+  if (s.forXml) fail("FOR XML anywhere but in a subquery that joins texts into one value", s.forXml->pos);
   // The ORDER BY of a compound may name a result column by repeating its
   // expression, which SQLite finds by comparing the two: with the item's
   // literals bound and the key's written, they would no longer be the same.

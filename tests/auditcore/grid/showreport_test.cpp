@@ -174,6 +174,35 @@ TEST(ShowReport, CountFooterOnlyOnTheFirstColumnWithoutSum) {
   for (const GridColumn &column : fresh.columns()) EXPECT_EQ(column.footerKind, FooterKind::Sum) << column.fieldName.toStdString();
 }
 
+// A report whose statement adds a subtotal row per operator's payment kind and
+// a grand total, its labels made with GROUPING(), shows them in that order.
+TEST(ShowReport, ARollupStatementShowsItsSubtotalAndTotalRows) {
+  Prepared p;
+  db::Connection &c = p.hotel.connection();
+  c.execute(QStringLiteral(
+      "insert into ReportList(title, ssql, csList) values('操作员小计', "
+      "'select case when grouping(czy)=1 then ''合计'' else czy end as czy, "
+      "case when grouping(zffs)=1 and grouping(czy)=0 then ''小计'' else zffs end as zffs, "
+      "count(id) as bs, sum(je) as zje from syb where 1=1 {1} group by czy, zffs with rollup "
+      "order by grouping(czy), czy, grouping(zffs), zffs', ' ')"));
+  const QString id = QString::number(p.hotel.count(QStringLiteral("select id from ReportList where title='操作员小计'")));
+  for (const char *f : {"(%1, 1, 'czy', '操作员', '', 10, 0)", "(%1, 2, 'zffs', '付款方式', '', 10, 0)",
+                        "(%1, 3, 'bs', '笔数', '0', 10, 0)", "(%1, 4, 'zje', '金额', '#,##0.00', 12, 0)"}) {
+    c.execute(QStringLiteral("insert into ReportField(ReportID, SortID, field, title, FieldFormat, Width, HJFlag) values") +
+              QString::fromUtf8(f).arg(id));
+  }
+
+  ShowReport(p.grid, QStringLiteral("操作员小计"), p.data, FixturePeriod());
+
+  EXPECT_TRUE(p.prompts.texts().isEmpty()) << p.prompts.texts().join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(p.grid.totalRows(), 6);
+  const QList<QStringList> expected = {
+      {"u1", "现金", "1", "1,000.50"}, {"u1", "银行卡", "1", "-20.25"}, {"u1", "小计", "2", "980.25"},
+      {"u2", "银行卡", "1", "200.00"},  {"u2", "小计", "1", "200.00"},   {"合计", "", "3", "1,180.25"},
+  };
+  for (int r = 0; r < expected.size(); ++r) EXPECT_EQ(row(p.grid, r), expected[r]) << r;
+}
+
 TEST(Lookups, DesdecryWordsAndQuotesInValues) {
   struct Case {
     const char *lookup;

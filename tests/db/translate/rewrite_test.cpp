@@ -191,5 +191,55 @@ TEST(Rewrites, PivotToQueries) {
                 });
 }
 
+TEST(Rewrites, SubtotalsToUnions) {
+  const DialectInfo &tsql = dialectInfo(T);
+  expectRewrite(T, [&](ast::Statement &s) { subtotalsToUnions(s, tsql); },
+                {
+                    // one branch per set, the grand total aggregating even over no rows
+                    {"select dh, sum(zt) from stay group by dh with rollup",
+                     "SELECT \"subtotals\".\"c0\" AS dh, \"subtotals\".\"c1\" AS \"\" FROM (SELECT dh AS \"c0\", sum(zt) AS \"c1\" "
+                     "FROM stay GROUP BY dh UNION ALL SELECT NULL AS \"c0\", sum(zt) AS \"c1\" FROM stay HAVING 1) AS "
+                     "\"subtotals\""},
+                    // GROUPING() a constant, a key outside the set NULL, ORDER BY through the union's columns
+                    {"select case when grouping(dh) = 1 then 'all' else dh end as k, count(*) from stay "
+                     "group by rollup(dh) having count(*) > 1 order by grouping(dh), k desc",
+                     "SELECT \"subtotals\".\"c0\" AS k, \"subtotals\".\"c1\" AS \"\" FROM (SELECT CASE WHEN 0 = 1 THEN 'all' ELSE "
+                     "dh END AS \"c0\", count(*) AS \"c1\", 0 AS \"o0\" FROM stay GROUP BY dh HAVING count(*) > 1 UNION "
+                     "ALL SELECT CASE WHEN 1 = 1 THEN 'all' ELSE NULL END AS \"c0\", count(*) AS \"c1\", 1 AS \"o0\" FROM "
+                     "stay HAVING count(*) > 1) AS \"subtotals\" ORDER BY \"subtotals\".\"o0\", \"subtotals\".\"c0\" DESC"},
+                    // sets of a list multiply; a composite key goes in whole
+                    {"select dh, fh, zt, count(*) from stay group by dh, cube((fh, zt))",
+                     "SELECT \"subtotals\".\"c0\" AS dh, \"subtotals\".\"c1\" AS fh, \"subtotals\".\"c2\" AS zt, "
+                     "\"subtotals\".\"c3\" AS \"\" FROM (SELECT dh AS \"c0\", fh AS \"c1\", zt AS \"c2\", count(*) AS "
+                     "\"c3\" FROM stay GROUP BY dh, fh, zt UNION ALL SELECT dh AS \"c0\", NULL AS \"c1\", NULL AS \"c2\", "
+                     "count(*) AS \"c3\" FROM stay GROUP BY dh) AS \"subtotals\""},
+                    // a set named twice gives its rows twice; TOP is left to the limit rewrite
+                    {"select top 1 dh from stay group by grouping sets ((dh), (), (dh)) order by 1",
+                     "SELECT \"subtotals\".\"c0\" AS dh FROM (SELECT dh AS \"c0\" FROM stay GROUP BY dh UNION ALL SELECT NULL AS "
+                     "\"c0\" FROM stay HAVING 1 UNION ALL SELECT dh AS \"c0\" FROM stay GROUP BY dh) AS \"subtotals\" "
+                     "ORDER BY \"subtotals\".\"c0\""},
+                    // a member of a union keeps its names, the union's ORDER BY reads them
+                    {"select dh, count(*) as n from stay group by rollup(dh) union all select 'x', 0 order by n",
+                     "SELECT \"subtotals\".\"c0\" AS dh, \"subtotals\".\"c1\" AS n FROM (SELECT dh AS \"c0\", count(*) AS \"c1\" "
+                     "FROM stay GROUP BY dh UNION ALL SELECT NULL AS \"c0\", count(*) AS \"c1\" FROM stay HAVING 1) AS "
+                     "\"subtotals\" UNION ALL SELECT 'x', 0 ORDER BY n"},
+                });
+}
+
+TEST(Rewrites, ForXmlToGroupConcat) {
+  expectRewrite(T, forXmlToGroupConcat,
+                {
+                    // escaped as xml text, joined in the subquery's order
+                    {"select (select ',' + dh from stay order by zt for xml path(''))",
+                     "SELECT (SELECT replace(replace(replace(replace(group_concat(\"v\", ''), '&', '&amp;'), '<', "
+                     "'&lt;'), '>', '&gt;'), '\r', '&#x0D;') FROM (SELECT ',' + dh AS \"v\" FROM stay ORDER BY zt) AS "
+                     "\"xml_rows\")"},
+                    // TYPE and .value() give the text as it is; several values join per row
+                    {"select (select dh + '', '/' from stay for xml path(''), type).value('.', 'nvarchar(max)')",
+                     "SELECT (SELECT group_concat(\"v\", '') FROM (SELECT coalesce(dh + '', '') || coalesce('/', '') AS "
+                     "\"v\" FROM stay) AS \"xml_rows\")"},
+                });
+}
+
 }  // namespace
 }  // namespace db::translate::test
