@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
+#include "db/core/connection.h"
 #include "db/core/error.h"
 
 namespace statement_cases {
@@ -18,6 +20,22 @@ struct Case {
   const char *sql;
   const char *expected;  // nullptr for NULL
 };
+
+// The rows a query returns as one text: fields joined by '|', rows by ';',
+// a NULL shown as "<null>".
+inline std::string rowsText(db::Connection &connection, const char *sql) {
+  const db::ResultSet result = connection.select(QString::fromUtf8(sql));
+  QStringList lines;
+  for (int r = 0; r < result.rowCount(); ++r) {
+    QStringList fields;
+    for (int c = 0; c < result.columnCount(); ++c) {
+      const QVariant v = result.field(r, c).value();
+      fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    }
+    lines << fields.join(QLatin1Char('|'));
+  }
+  return lines.join(QLatin1Char(';')).toStdString();
+}
 
 // Each statement's answer, as `answer(sql)` reads it, is the expected one;
 // `answer` shows a NULL as "<null>".

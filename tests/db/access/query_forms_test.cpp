@@ -29,19 +29,7 @@ class QueryForms : public ::testing::Test {
     run("insert into zwb (dh, xmlx, je, idate, rs, bz) values ('R3', N'房租', 180, '2024-05-03 10:00:00', 3, 'D')");
   }
   int run(const char *sql) { return db.connection().execute(QString::fromUtf8(sql)); }
-  std::string rows(const char *sql) {
-    db::ResultSet result = db.connection().select(QString::fromUtf8(sql));
-    QStringList lines;
-    for (int r = 0; r < result.rowCount(); ++r) {
-      QStringList fields;
-      for (int c = 0; c < result.columnCount(); ++c) {
-        const QVariant v = result.field(r, c).value();
-        fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-      }
-      lines << fields.join(QLatin1Char('|'));
-    }
-    return lines.join(QLatin1Char(';')).toStdString();
-  }
+  std::string rows(const char *sql) { return statement_cases::rowsText(db.connection(), sql); }
   void expectCases(const std::vector<Case> &cases) {
     statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
   }

@@ -27,19 +27,7 @@ class StringAggregation : public ::testing::Test {
     run("insert into guest values (5, 'R3', N'a' + char(13) + N'b')");
   }
   void run(const char *sql) { db.connection().execute(QString::fromUtf8(sql)); }
-  std::string rows(const char *sql) {
-    db::ResultSet result = db.connection().select(QString::fromUtf8(sql));
-    QStringList lines;
-    for (int r = 0; r < result.rowCount(); ++r) {
-      QStringList fields;
-      for (int c = 0; c < result.columnCount(); ++c) {
-        const QVariant v = result.field(r, c).value();
-        fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-      }
-      lines << fields.join(QLatin1Char('|'));
-    }
-    return lines.join(QLatin1Char(';')).toStdString();
-  }
+  std::string rows(const char *sql) { return statement_cases::rowsText(db.connection(), sql); }
   void expectCases(const char *source, const std::vector<Case> &cases) {
     SCOPED_TRACE(source);
     statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
