@@ -82,6 +82,9 @@ struct Window {
   std::vector<ExprPtr> partitionBy;
   std::vector<OrderItem> orderBy;
 };
+// A comparison with ALL, ANY or SOME has as its right operand a Call named
+// "all" or "any" whose one argument is the Subquery; the quantified-comparison
+// rewrite turns it into EXISTS tests before anything else reads the call.
 struct Call {
   std::string name;  // lower case
   std::vector<ExprPtr> args;
@@ -147,6 +150,7 @@ struct NamedTable {
 struct DerivedTable {
   SelectPtr query;
   std::optional<Name> alias;
+  std::vector<Name> columns{};  // "AS d (a, b)": the names of its columns in order
 };
 enum class JoinKind { Inner, Left, Right, Full, Cross, CrossApply, OuterApply };
 struct Join {
@@ -247,12 +251,16 @@ struct Update {
   std::vector<Assignment> sets;
   std::vector<TableRefPtr> from;
   ExprPtr where;
+  // WITH .. UPDATE: until the common-table rewrite gives them to the queries
+  // that read them, the target may be one of them.
+  std::vector<CommonTable> with{};
 };
 struct Delete {
   QualifiedName target;
   std::optional<Name> alias;      // set by the delete-from rewrite
   std::vector<TableRefPtr> from;  // T-SQL "delete t from t a join .."
   ExprPtr where;
+  std::vector<CommonTable> with{};  // as Update's
 };
 
 struct ColumnDef {
@@ -269,6 +277,8 @@ struct ColumnDef {
   std::optional<std::string> collation;
   QualifiedName refTable;  // REFERENCES t(c)
   std::vector<Name> refColumns;
+  ExprPtr computed;          // "name AS expr": a computed column, with no type
+  bool withValues = false;   // ALTER TABLE .. ADD .. DEFAULT x WITH VALUES
 };
 struct TableConstraint {
   enum class Kind { PrimaryKey, Unique, Check, ForeignKey };
@@ -305,6 +315,14 @@ struct CreateIndex {
 struct DropTable {
   QualifiedName table;
   bool ifExists = false;
+  bool view = false;  // DROP VIEW
+};
+// CREATE VIEW or ALTER VIEW name [(columns)] AS query
+struct CreateView {
+  QualifiedName table;
+  std::vector<Name> columns;
+  SelectPtr query;
+  bool alter = false;
 };
 struct DropIndex {
   Name name;
@@ -336,7 +354,7 @@ struct Attach {
 
 using StatementNode =
     std::variant<SelectStmt, Insert, Update, Delete, CreateTable, CreateTableAs, CreateIndex, DropTable,
-                 DropIndex, AlterAddColumns, AlterDropColumns, AlterColumnType, TruncateTable,
+                 CreateView, DropIndex, AlterAddColumns, AlterDropColumns, AlterColumnType, TruncateTable,
                  Backup, Attach>;
 
 struct Statement {

@@ -73,6 +73,8 @@ void addTSqlFunctions(DialectInfo &d) {
   f["power"] = {FK::Rename, "power", 2, 2, {}};
   f["atn2"] = {FK::Rename, "atn2", 2, 2, {}};
   f["pi"] = {FK::Rename, "pi", 0, 0, {}};
+  f["soundex"] = {FK::Rename, "soundex", 1, 1, {}};
+  f["difference"] = {FK::Rename, "difference", 2, 2, {}};
 }
 
 void addJetFunctions(DialectInfo &d) {

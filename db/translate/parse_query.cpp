@@ -53,8 +53,8 @@ SelectPtr Parser::select() {
   return query;
 }
 
-// WITH name [(columns)] AS (query), ... followed by the query that reads them.
-SelectPtr Parser::withSelect() {
+// WITH name [(columns)] AS (query), ... before the statement that reads them.
+std::vector<CommonTable> Parser::commonTables() {
   tsqlOnly("WITH", peek());
   expectWord("with");
   std::vector<CommonTable> tables;
@@ -70,10 +70,7 @@ SelectPtr Parser::withSelect() {
     table.query = parenthesizedSelect();
     tables.push_back(std::move(table));
   } while (acceptSymbol(","));
-  if (!atSelectStart()) fail("WITH before " + lower(peek().text) + " is not supported; only before SELECT", peek());
-  SelectPtr query = select();
-  query->with = std::move(tables);
-  return query;
+  return tables;
 }
 
 // FOR XML PATH('') [, TYPE]: only the form that joins texts; the forms that
@@ -305,11 +302,13 @@ void Parser::rotation(const char *form, Name &column, std::vector<Name> &names, 
 TableRefPtr Parser::tableSource() {
   const Token &start = peek();
   if (atSymbol("(")) {
+    if (atWord("values", 1)) return valuesTable(start);
     if (atSelectStart(1)) {
       SelectPtr query = parenthesizedSelect();
       std::optional<Name> alias = optionalAlias();
+      std::vector<Name> columns = alias ? derivedColumns() : std::vector<Name>{};
       return std::make_unique<TableRef>(
-          TableRef{DerivedTable{std::move(query), std::move(alias)}, start.pos});
+          TableRef{DerivedTable{std::move(query), std::move(alias), std::move(columns)}, start.pos});
     }
     const Nesting nesting(*this, start);
     next();  // Jet's "(a inner join b on ..) inner join c on .."
@@ -326,6 +325,44 @@ TableRefPtr Parser::tableSource() {
     expectSymbol(")");
   }
   return std::make_unique<TableRef>(TableRef{std::move(table), start.pos});
+}
+
+// "(a, b)" after a derived table's alias.
+std::vector<Name> Parser::derivedColumns() {
+  if (!acceptSymbol("(")) return {};
+  tsqlOnly("a derived table's column list", peek());
+  std::vector<Name> columns = nameList();
+  expectSymbol(")");
+  return columns;
+}
+
+// (VALUES (..), (..)) AS t (a, b): a query of one row per list, without a
+// table, whose columns take their names from the list after the alias.
+TableRefPtr Parser::valuesTable(const Token &start) {
+  tsqlOnly("VALUES as a table", start);
+  next();
+  const Token &values = next();
+  auto query = std::make_unique<Select>();
+  query->pos = values.pos;
+  do {
+    const Token &row = peek();
+    expectSymbol("(");
+    SelectCore core;
+    core.pos = row.pos;
+    for (ExprPtr &value : exprList()) core.items.push_back({std::move(value), std::nullopt});
+    expectSymbol(")");
+    if (!query->cores.empty() && core.items.size() != query->cores.front().items.size()) {
+      fail("All of the rows of a VALUES list must have the same number of values", row);
+    }
+    if (!query->cores.empty()) query->ops.push_back(SetOp::UnionAll);
+    query->cores.push_back(std::move(core));
+  } while (acceptSymbol(","));
+  expectSymbol(")");
+  std::optional<Name> alias = optionalAlias();
+  if (!alias) fail("VALUES as a table needs an alias", peek());
+  std::vector<Name> columns = derivedColumns();
+  if (columns.empty()) fail("No column name was specified for column 1 of '" + alias->text + "'", peek());
+  return std::make_unique<TableRef>(TableRef{DerivedTable{std::move(query), std::move(alias), std::move(columns)}, start.pos});
 }
 
 std::vector<OrderItem> Parser::orderBy() {

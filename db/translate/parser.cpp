@@ -138,8 +138,23 @@ std::optional<ast::Name> Parser::optionalAlias() {
 ast::Statement Parser::statement() {
   if (atSymbol(";") && atWord("with", 1)) next();  // ";with": the T-SQL habit of ending what came before
   const Token &start = peek();
+  std::vector<ast::CommonTable> with;
+  if (start.isWord("with")) {
+    with = commonTables();
+    if (atWord("delete") || atWord("update")) {
+      ast::Statement changed = next().isWord("delete") ? deleteStatement(start) : update(start);
+      std::visit([&](auto &n) {
+        if constexpr (requires { n.with; }) n.with = std::move(with);
+      }, changed.node);
+      return changed;
+    }
+    if (!atSelectStart()) {
+      fail("WITH before " + lower(peek().text) + " is not supported; only before SELECT, UPDATE or DELETE", peek());
+    }
+  }
   if (start.isWord("select") || start.isSymbol("(") || start.isWord("with")) {
-    ast::SelectPtr query = start.isWord("with") ? withSelect() : select();
+    ast::SelectPtr query = select();
+    query->with = std::move(with);
     if (atWord("option")) queryOptions(*query);
     return {ast::SelectStmt{std::move(query), {}}, start.pos};
   }

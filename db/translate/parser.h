@@ -65,6 +65,7 @@ class Parser {
   ast::ExprPtr expr(int minPrecedence = 0);
   ast::ExprPtr unary();
   ast::ExprPtr postfix(ast::ExprPtr left, int minPrecedence);
+  ast::ExprPtr quantifiedSubquery();
   ast::ExprPtr primary();
   ast::ExprPtr wordExpr();
   ast::ExprPtr call(const Token &nameToken);
@@ -75,7 +76,9 @@ class Parser {
 
   // queries and DML (parse_query.cpp)
   ast::SelectPtr select();
-  ast::SelectPtr withSelect();
+  std::vector<ast::CommonTable> commonTables();
+  ast::TableRefPtr valuesTable(const Token &start);
+  std::vector<ast::Name> derivedColumns();
   void queryOptions(ast::Select &query);
   void forXml(ast::Select &query);
   void xmlValue(ast::Select &query);
@@ -107,6 +110,7 @@ class Parser {
   ast::Statement create(const Token &start);
   ast::Statement createTable(const Token &start);
   ast::Statement createIndex(const Token &start, bool unique);
+  ast::Statement createView(const Token &start, bool alter);
   ast::Statement drop(const Token &start);
   ast::Statement alter(const Token &start);
   ast::Statement backup(const Token &start);

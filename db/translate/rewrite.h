@@ -57,7 +57,33 @@ void applyToSubqueries(ast::Statement &statement);
 // query's MAXRECURSION levels (100 unless OPTION says otherwise).
 void limitRecursion(ast::Statement &statement);
 
+// --- columns read by position (rewrite_positional.cpp) ---
+
+// A derived table's column list ("AS d (a, b)", and the one VALUES as a table
+// must have) names the columns of its query's first member; an ORDER BY key
+// follows a column it named. A list of another length, or over SELECT *, throws.
+void derivedColumnLists(ast::Statement &statement);
+
+// x op ALL (subquery) and x op ANY or SOME (subquery) with SQL Server's NULL
+// rules: = ANY becomes IN, <> ALL NOT IN, the others a CASE of two EXISTS
+// tests (a row that decides, a row that compares unknown). A subquery of more
+// than one column, or of SELECT *, throws.
+void quantifiedComparisons(ast::Statement &statement);
+
+// --- changes through a common table expression (rewrite_cte_changes.cpp) ---
+
+// WITH .. DELETE and WITH .. UPDATE. A target that is a common table over one
+// table becomes that table, its rows picked by rowid through the common table
+// (UPDATE reads the common table's columns in a FROM). The common tables go to
+// every query of the statement that may read them. A target common table over
+// a join, a grouping, DISTINCT, a compound or another common table, and a
+// change of one of its computed columns, throw.
+void changesThroughCommonTables(ast::Statement &statement);
+
 // --- subtotals (rewrite_subtotals.cpp) ---
+
+// An aggregate call as the statement writes it (before mapFunctions).
+bool isAggregate(const ast::Call &call);
 
 // GROUP BY with ROLLUP, CUBE or GROUPING SETS to a derived UNION ALL of one
 // grouped query per grouping set: the keys outside a set are NULL in its rows,

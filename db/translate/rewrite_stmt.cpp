@@ -334,6 +334,9 @@ void resolveDatabaseNames(Statement &statement, std::string_view database) {
 void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog, std::string_view database) {
   resolveDatabaseNames(statement, database);
   nameInformationSchemaViews(statement);
+  changesThroughCommonTables(statement);
+  derivedColumnLists(statement);
+  quantifiedComparisons(statement);
   subtotalsToUnions(statement, dialect);
   mapFunctions(statement, dialect);
   pivotToQueries(statement, catalog);

@@ -173,6 +173,7 @@ class Typer {
                      expr(n.where, &scope);
                    },
                    [&](CreateTableAs &n) { createTableAs(n); },
+                   [&](CreateView &n) { select(*n.query, nullptr, false); },
                    [&](TruncateTable &n) {
                      const Source table = namedSource(n.table, std::nullopt);
                      for (const Catalog::Column &c : table.columns()) n.hasIdentity = n.hasIdentity || c.identity;

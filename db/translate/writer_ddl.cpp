@@ -57,6 +57,8 @@ std::string SqlWriter::defaultValue(const Expr &e) const {
 // the TSQL collation; a text column with a length gets the t_fits check that
 // refuses longer texts, as SQL Server does.
 std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKey) const {
+  // A computed column is SQLite's generated column, computed when read.
+  if (c.computed) return name(c.name) + " GENERATED ALWAYS AS (" + expr(*c.computed) + ") VIRTUAL";
   const TypeRule *rule = dialect_.type(lower(c.type.name));
   if (!rule) fail("unsupported column type '" + c.type.name + "'", c.pos);
   std::string s = name(c.name) + " ";
@@ -217,8 +219,13 @@ std::vector<std::string> SqlWriter::alterAdd(const AlterAddColumns &s) const {
     if (c.defaultValue && !isLiteral(*c.defaultValue)) {
       fail("adding a column whose DEFAULT is not a constant", c.pos);
     }
-    out.push_back("ALTER TABLE " + tableName(s.table, c.pos) + " ADD COLUMN " +
-                  columnDefinition(c, false));
+    const std::string table = tableName(s.table, c.pos);
+    out.push_back("ALTER TABLE " + table + " ADD COLUMN " + columnDefinition(c, false));
+    // The rows already there read a column's default in SQLite; in SQL Server
+    // they hold NULL where the column takes NULL, unless WITH VALUES asks for it.
+    if (dialect_.id == Dialect::TSql && c.defaultValue && c.nullable != false && !c.withValues) {
+      out.push_back("UPDATE " + table + " SET " + name(c.name) + " = NULL");
+    }
   }
   return out;
 }
@@ -256,8 +263,15 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           [&](const CreateIndex &s) { t.statements.push_back(w.createIndex(s)); },
           [&](const DropTable &s) {
             t.changesSchema = true;
-            t.statements.push_back(std::string("DROP TABLE ") + (s.ifExists ? "IF EXISTS " : "") +
+            t.statements.push_back(std::string(s.view ? "DROP VIEW " : "DROP TABLE ") + (s.ifExists ? "IF EXISTS " : "") +
                                    w.tableName(s.table, statement.pos));
+          },
+          [&](const CreateView &s) {
+            t.changesSchema = true;
+            const std::string view = w.tableName(s.table, statement.pos);
+            if (s.alter) t.statements.push_back("DROP VIEW " + view);
+            const std::string columns = s.columns.empty() ? "" : " (" + nameList(s.columns) + ")";
+            t.statements.push_back("CREATE VIEW " + view + columns + " AS " + w.select(*s.query));
           },
           [&](const DropIndex &s) { t.statements.push_back("DROP INDEX " + SqlWriter::name(s.name)); },
           [&](const AlterAddColumns &s) {
