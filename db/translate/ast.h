@@ -301,6 +301,10 @@ struct CreateTableAs {  // what SELECT .. INTO becomes
   // SQLite column definitions when the result's columns are all known; the
   // table is then created with them and filled by the query.
   std::vector<std::string> columns;
+  // IDENTITY(type, seed, increment) AS name among the query's columns: the
+  // query gives NULL there, which the identity column numbers.
+  std::optional<ColumnDef> identity{};
+  size_t identityColumn = 0;
 };
 struct IndexColumn {
   Name name;

@@ -176,8 +176,8 @@ struct Cloner {
     return CreateTable{table, (*this)(columns), (*this)(constraints)};
   }
   StatementNode operator()(const CreateTableAs &n) const {
-    const auto &[table, query, columns] = n;
-    return CreateTableAs{table, (*this)(query), columns};
+    const auto &[table, query, columns, identity, identityColumn] = n;
+    return CreateTableAs{table, (*this)(query), columns, (*this)(identity), identityColumn};
   }
   StatementNode operator()(const CreateView &n) const {
     const auto &[table, columns, query, alter] = n;

@@ -352,11 +352,12 @@ ExprPtr Parser::call(const Token &nameToken) {
     acceptWord("all");
   }
   const FunctionRule *rule = dialect_.function(fn);
-  if (rule && rule->kind == FunctionKind::TypeFirst) {
+  // IDENTITY(type [, seed, increment]) of SELECT .. INTO begins with a type too.
+  if ((rule && rule->kind == FunctionKind::TypeFirst) || (fn == "identity" && dialect_.id == Dialect::TSql)) {
     const Token &typeStart = peek();
     c.args.push_back(make(typeName(), typeStart.pos));
-    if (atSymbol(",")) next();
-    else expectSymbol(",");
+    if (fn == "identity" && acceptSymbol(")")) return make(std::move(c), nameToken.pos);
+    expectSymbol(",");
   }
   for (ExprPtr &arg : exprList()) c.args.push_back(std::move(arg));
   expectSymbol(")");

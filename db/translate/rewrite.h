@@ -18,8 +18,7 @@ namespace db::translate {
 // argument counts throw TranslateError. Also maps T-SQL collation names.
 void mapFunctions(ast::Statement &statement, const DialectInfo &dialect);
 
-// selectIntoToCreateTable and applyTypes (typing.h) run between mapFunctions
-// and arithmeticToCalls.
+// applyTypes (typing.h) runs between mapFunctions and arithmeticToCalls.
 
 // Access gives a condition used as a value (a result column, an operand, a
 // function's argument, a value stored) as -1 for true, 0 for false
@@ -108,7 +107,10 @@ void forXmlToGroupConcat(ast::Statement &statement);
 // most n.
 void topToLimit(ast::Statement &statement);
 
-// SELECT .. INTO t to CREATE TABLE t AS SELECT.
+// SELECT .. INTO t to CREATE TABLE t AS SELECT; an IDENTITY(type, seed,
+// increment) AS name among its columns becomes the new table's identity, the
+// query giving NULL in its place. Runs before mapFunctions, which knows no
+// IDENTITY().
 void selectIntoToCreateTable(ast::Statement &statement);
 
 // T-SQL "update t set .. from t a, u b where .." and its join forms to SQLite's

@@ -54,7 +54,9 @@ struct Translation {
   Action action;               // set instead of statements for engine work
   bool returnsRows = false;    // a SELECT (the last statement gives the rows)
   bool changesSchema = false;  // DDL: what a catalog knew of the tables may be stale
-  bool countsRows = false;     // INSERT, UPDATE, DELETE, SELECT INTO: SQL Server tells the rows changed
+  // INSERT, UPDATE, DELETE, SELECT INTO: SQL Server tells the rows changed,
+  // which are those the last of the statements changes.
+  bool countsRows = false;
   // A SELECT's result columns that are decimals of a known scale have it here
   // (-1 for the others; empty when not known), for showing their values.
   std::vector<int> decimalScales;

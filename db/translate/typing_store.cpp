@@ -56,6 +56,12 @@ void Typer::createTableAs(CreateTableAs &n) {
   // Access's make-table query gives an AutoNumber's copy a plain Long
   if (tsql_) {
     keepIdentity(*n.query, columns);
+    for (const Catalog::Column &c : columns) {
+      if (!n.identity || !c.identity) continue;
+      fail("Cannot add identity column, using the SELECT INTO statement, to table '" + n.table.back().text +
+               "', which already has column '" + c.name + "' that inherits the identity property.",
+           n.identity->pos);
+    }
   } else {
     for (Catalog::Column &c : columns) c.identity = false;
   }

@@ -47,6 +47,14 @@ std::string lastPart(const QualifiedName &n) {
   return {};
 }
 
+// The row of sqlite_sequence that makes an identity start at its seed: SQLite
+// gives out the number after the one kept there.
+std::string seedRow(const QualifiedName &table, const ColumnDef &identity, bool temporary) {
+  if (identity.seed < 1 || temporary) fail("IDENTITY seed below 1", identity.pos);
+  return "INSERT INTO sqlite_sequence (name, seq) VALUES (" + SqlWriter::literal(lastPart(table)) + ", " +
+         std::to_string(identity.seed - 1) + ")";
+}
+
 }  // namespace
 
 std::string SqlWriter::defaultValue(const Expr &e) const {
@@ -178,11 +186,7 @@ std::vector<std::string> SqlWriter::createTable(const CreateTable &s) const {
     out.push_back(oneNullIndex(table, name(Name{lastPart(s.table) + "_null_" + std::to_string(i + 1), true}),
                                uniqueKeys[i]));
   }
-  if (autoColumn && autoColumn->seed != 1) {
-    if (autoColumn->seed < 1 || temporary) fail("IDENTITY seed below 1", autoColumn->pos);
-    out.push_back("INSERT INTO sqlite_sequence (name, seq) VALUES (" + literal(lastPart(s.table)) +
-                  ", " + std::to_string(autoColumn->seed - 1) + ")");
-  }
+  if (autoColumn && autoColumn->seed != 1) out.push_back(seedRow(s.table, *autoColumn, temporary));
   return out;
 }
 
@@ -248,15 +252,20 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           [&](const CreateTableAs &s) {
             t.changesSchema = true;
             t.countsRows = true;
-            std::string create = SqlWriter::isTemporary(s.table) ? "CREATE TEMP TABLE " : "CREATE TABLE ";
+            const bool temporary = SqlWriter::isTemporary(s.table);
+            std::string create = temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ";
             if (!s.columns.empty()) {
               std::string table = w.tableName(s.table, statement.pos);
+              std::vector<std::string> columns = s.columns;
+              if (s.identity) columns[s.identityColumn] = w.columnDefinition(*s.identity, true);
               std::string definitions;
-              for (const std::string &c : s.columns) definitions += (definitions.empty() ? "" : ", ") + c;
+              for (const std::string &c : columns) definitions += (definitions.empty() ? "" : ", ") + c;
               t.statements.push_back(create + table + " (" + definitions + ")");
+              if (s.identity && s.identity->seed != 1) t.statements.push_back(seedRow(s.table, *s.identity, temporary));
               t.statements.push_back("INSERT INTO " + table + " " + w.select(*s.query));
               return;
             }
+            if (s.identity) fail("IDENTITY() in SELECT .. INTO a table whose columns are not all named", statement.pos);
             t.statements.push_back(create + w.tableName(s.table, statement.pos) + " AS " +
                                    w.select(*s.query));
           },

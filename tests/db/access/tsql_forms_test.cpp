@@ -178,6 +178,24 @@ TEST_F(TsqlForms, AnAddedColumnsDefaultFillsTheRowsThereOnlyWhenAsked) {
   });
 }
 
+TEST_F(TsqlForms, SelectIntoNumbersRowsWithTheIdentityFunction) {
+  run("create table stay (id int identity primary key, room varchar(10), nights int)");
+  run("insert into stay (room, nights) values ('R2', 2)");
+  run("insert into stay (room, nights) values ('R1', 1)");
+  run("insert into stay (room, nights) values ('R3', 3)");
+  EXPECT_EQ(run("select identity(int, 1, 1) as ID_Num, room into NewTable from stay order by room"), 3);
+  EXPECT_EQ(run("select identity(int, 100, 1) as n, room into Numbered from stay order by nights desc"), 3);
+  run("insert into NewTable (room) values ('R4')");
+  expectCases("IDENTITY (Function) (Transact-SQL)", {
+      {"select ID_Num, room from NewTable order by ID_Num", "1|R1;2|R2;3|R3;4|R4"},
+      {"select n, room from Numbered order by n", "100|R3;101|R2;102|R1"},
+      {"select ident_current('Numbered')", "102"},
+  });
+  expectRefused("select identity(int, 1, 1) as n, id into Twice from stay", "inherits the identity property");
+  expectRefused("select identity(int, 1, 1) as n from stay", "INTO clause");
+  expectRefused("select identity(int, 1, 5) as n, room into Stepped from stay", "increment");
+}
+
 TEST_F(TsqlForms, SoundexAndDifferenceCodeHowTextsSound) {
   expectCases("SOUNDEX (Transact-SQL), DIFFERENCE (Transact-SQL)", {
       {"select soundex('Smith'), soundex('Smythe')", "S530|S530"},

@@ -122,6 +122,18 @@ TEST(Rewrites, SelectIntoToCreateTable) {
                 {
                     {"select a, b into #x from t where a > 1", "CREATE TEMP TABLE \"#x\" AS SELECT a, b FROM t WHERE a > 1"},
                 });
+  // IDENTITY() becomes the new table's identity, NULL in the query; the
+  // columns it is created with are the typing's to know.
+  expectRewrite(T,
+                [](ast::Statement &s) {
+                  selectIntoToCreateTable(s);
+                  applyTypes(s, dialectInfo(T), &hotel());
+                },
+                {
+                    {"select identity(int, 5, 1) as n, zt into x from stay",
+                     "CREATE TABLE x (n INTEGER PRIMARY KEY AUTOINCREMENT /*identity seed 5*/, \"zt\" INT); INSERT INTO "
+                     "sqlite_sequence (name, seq) VALUES ('x', 4); INSERT INTO x SELECT NULL AS n, zt FROM stay"},
+                });
 }
 
 TEST(Rewrites, UpdateAndDeleteFrom) {
