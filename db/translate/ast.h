@@ -240,6 +240,7 @@ struct Insert {
   std::vector<std::vector<ExprPtr>> rows;  // VALUES (..), (..)
   SelectPtr query;                         // or INSERT .. SELECT
   bool defaultValues = false;
+  bool givesIdentity = false;  // set by typing: a value for the table's identity column is given
 };
 struct Assignment {
   QualifiedName column;
@@ -347,6 +348,11 @@ struct TruncateTable {
   QualifiedName table;
   bool hasIdentity = false;  // set when the catalog knows the table's identity column
 };
+// SET IDENTITY_INSERT table ON | OFF
+struct IdentityInsert {
+  QualifiedName table;
+  bool on = false;
+};
 struct Backup {
   std::string database;
   std::string file;
@@ -359,7 +365,7 @@ struct Attach {
 using StatementNode =
     std::variant<SelectStmt, Insert, Update, Delete, CreateTable, CreateTableAs, CreateIndex, DropTable,
                  CreateView, DropIndex, AlterAddColumns, AlterDropColumns, AlterColumnType, TruncateTable,
-                 Backup, Attach>;
+                 IdentityInsert, Backup, Attach>;
 
 struct Statement {
   StatementNode node;

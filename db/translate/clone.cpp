@@ -145,8 +145,8 @@ struct Cloner {
     return SelectStmt{(*this)(query), decimalScales};
   }
   StatementNode operator()(const Insert &n) const {
-    const auto &[table, columns, rows, query, defaultValues] = n;
-    return Insert{table, columns, (*this)(rows), (*this)(query), defaultValues};
+    const auto &[table, columns, rows, query, defaultValues, givesIdentity] = n;
+    return Insert{table, columns, (*this)(rows), (*this)(query), defaultValues, givesIdentity};
   }
   Assignment operator()(const Assignment &n) const {
     const auto &[column, value] = n;

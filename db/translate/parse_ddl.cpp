@@ -265,6 +265,16 @@ Statement Parser::alter(const Token &start) {
   fail("unsupported ALTER TABLE", peek());
 }
 
+// SET IDENTITY_INSERT table ON | OFF
+Statement Parser::identityInsert(const Token &start) {
+  tsqlOnly("SET IDENTITY_INSERT", start);
+  next();
+  ast::IdentityInsert set{qualifiedName("table name")};
+  if (!atWord("on") && !atWord("off")) fail("expected ON or OFF, found '" + peek().text + "'", peek());
+  set.on = next().isWord("on");
+  return {std::move(set), start.pos};
+}
+
 std::string Parser::textArgument(const char *what) {
   const Token &t = next();
   if (t.kind == TokenKind::String) return t.text;

@@ -171,6 +171,7 @@ ast::Statement Parser::statement() {
     --pos_;
     return exec(start);
   }
+  if (start.isWord("set") && atWord("identity_insert")) return identityInsert(start);
   if (start.isWord("truncate")) {
     expectWord("table");
     return {ast::TruncateTable{qualifiedName("table name")}, start.pos};

@@ -114,6 +114,7 @@ class Parser {
   ast::Statement drop(const Token &start);
   ast::Statement alter(const Token &start);
   ast::Statement backup(const Token &start);
+  ast::Statement identityInsert(const Token &start);
   ast::Statement exec(const Token &start);
   ast::ColumnDef columnDef();
   ast::TableConstraint tableConstraint(std::optional<ast::Name> name, const Token &start);

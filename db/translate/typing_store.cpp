@@ -50,6 +50,23 @@ void Typer::keepIdentity(const Select &query, std::vector<Catalog::Column> &colu
   }
 }
 
+// Without a column list, T-SQL's INSERT fills the columns other than the
+// identity; with one, it may give the identity (IDENTITY_INSERT decides).
+void Typer::identityOfInsert(Insert &n, const Source &table) {
+  if (!tsql_) return;
+  const std::vector<Catalog::Column> &columns = table.columns();
+  const bool hasIdentity = std::any_of(columns.begin(), columns.end(), [](const Catalog::Column &c) { return c.identity; });
+  if (n.columns.empty() && hasIdentity && !n.defaultValues) {
+    for (const Catalog::Column &c : columns) {
+      if (!c.identity) n.columns.push_back(Name{c.name, true});
+    }
+  }
+  for (const Name &name : n.columns) {
+    const Catalog::Column *c = table.column(name.text);
+    n.givesIdentity = n.givesIdentity || (c && c->identity);
+  }
+}
+
 void Typer::createTableAs(CreateTableAs &n) {
   std::vector<Catalog::Column> columns = select(*n.query, nullptr, false);
   if (!complete_) return;
@@ -121,6 +138,7 @@ std::vector<SqlType> Typer::columnTypes(const Source &table, const std::vector<N
 
 void Typer::insert(Insert &n) {
   Source table = namedSource(n.table, std::nullopt);
+  identityOfInsert(n, table);
   std::vector<SqlType> types;
   if (!n.columns.empty()) {
     types = columnTypes(table, n.columns);

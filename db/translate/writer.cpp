@@ -434,7 +434,10 @@ std::optional<Translation> writeWithParameters(const Statement &statement, const
                           t.returnsRows = true;
                           t.decimalScales = s.decimalScales;
                         },
-                        [&](const Insert &s) { t.statements.push_back(writer.insert(s)); },
+                        [&](const Insert &s) {
+                          t.statements.push_back(writer.insert(s));
+                          if (s.givesIdentity) t.givesIdentityOf = s.table.back().text;
+                        },
                         [&](const Update &s) { t.statements.push_back(writer.update(s)); },
                         [&](const Delete &s) { t.statements.push_back(writer.deleteStatement(s)); },
                         [](const auto &) {}},

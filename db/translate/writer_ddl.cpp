@@ -244,7 +244,11 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
             t.returnsRows = true;
             t.decimalScales = s.decimalScales;
           },
-          [&](const Insert &s) { t.statements.push_back(w.insert(s)); t.countsRows = true; },
+          [&](const Insert &s) {
+            t.statements.push_back(w.insert(s));
+            t.countsRows = true;
+            if (s.givesIdentity) t.givesIdentityOf = lastPart(s.table);
+          },
           [&](const Update &s) { t.statements.push_back(w.update(s)); t.countsRows = true; },
           [&](const Delete &s) { t.statements.push_back(w.deleteStatement(s)); t.countsRows = true; },
           [&](const CreateTable &s) {
@@ -310,6 +314,7 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
                                      " COLLATE NOCASE AND instr(sql, " + mark + ") > 0");
             }
           },
+          [&](const ast::IdentityInsert &s) { t.action = translate::IdentityInsert{lastPart(s.table), s.on}; },
           [&](const Backup &s) { t.action = BackupDatabase{s.database, s.file}; },
           [&](const Attach &s) { t.action = AttachDatabase{s.database, s.files}; },
       },

@@ -1,7 +1,7 @@
 // Further T-SQL forms of report statements: ALL, ANY and SOME with a subquery,
 // VALUES as a table and derived-table column lists, views, DELETE and UPDATE
 // through a common table expression, computed columns, ADD .. DEFAULT .. WITH
-// VALUES, soundex and difference. Each table names the page of SQL Server's
+// VALUES, the IDENTITY function and SET IDENTITY_INSERT, soundex and difference. Each table names the page of SQL Server's
 // documentation whose example and answer it takes; the other answers follow
 // the rules those pages state, worked out by hand for the rows below.
 
@@ -32,6 +32,13 @@ class TsqlForms : public ::testing::Test {
     SCOPED_TRACE(source);
     statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
   }
+  // The answers, and the same from a connection opened afresh on the file.
+  void expectCasesStored(const char *source, const std::vector<Case> &cases) {
+    expectCases(source, cases);
+    auto reopened = db.connect(db::Dialect::TSql);
+    SCOPED_TRACE("reopened");
+    statement_cases::expectAnswers(cases, [&](const char *sql) { return statement_cases::rowsText(*reopened, sql); });
+  }
   void expectRefused(const char *sql, const char *named) {
     statement_cases::expectRefused(sql, named, [this](const char *s) { run(s); });
   }
@@ -53,6 +60,8 @@ TEST_F(TsqlForms, AllAnyAndSomeCompareWithEveryRowOfTheSubquery) {
       // ALL over no rows is true, ANY over no rows false.
       {"select count(*) from T1 where ID > all (select ID from T1 where ID > 9)", "4"},
       {"select count(*) from T1 where ID > any (select ID from T1 where ID > 9)", "0"},
+      // A subquery that reads the row of the query around it.
+      {"select ID from T1 o where ID > all (select v from N where v < o.ID + 1) order by ID", "1;4"},
   });
 }
 
@@ -111,9 +120,7 @@ TEST_F(TsqlForms, ViewsAreStoredAndReadAfterReopening) {
       {"select total from roomtotal where room = 'r2'", "7.25"},
       {"select t.total from roomtotal t join bigbill b on b.room = t.room", "120.5"},
   };
-  expectCases("CREATE VIEW (Transact-SQL)", answers);
-  auto reopened = db.connect(db::Dialect::TSql);
-  for (const Case &c : answers) EXPECT_EQ(statement_cases::rowsText(*reopened, c.sql), c.expected) << c.sql;
+  expectCasesStored("CREATE VIEW (Transact-SQL)", answers);
   run("alter view bigbill as select id, room, amount from bill where amount < 50");
   expectCases("ALTER VIEW (Transact-SQL)", {{"select room, amount from bigbill order by amount", "R2|7.25;r1|20"}});
   run("drop view bigbill");
@@ -159,9 +166,7 @@ TEST_F(TsqlForms, ComputedColumnsAreComputedWhenRead) {
       {"select amount, code from charge order by kind", "0.4|FB;386.4|RM"},
       {"select sum(amount) from charge", "386.8"},
   };
-  expectCases("Specify Computed Columns in a Table", answers);
-  auto reopened = db.connect(db::Dialect::TSql);
-  for (const Case &c : answers) EXPECT_EQ(statement_cases::rowsText(*reopened, c.sql), c.expected) << c.sql;
+  expectCasesStored("Specify Computed Columns in a Table", answers);
   run("alter table charge add total as amount + 1");
   expectCases("ALTER TABLE (Transact-SQL)", {{"select total from charge order by kind", "1.4;387.4"}});
 }
@@ -194,6 +199,24 @@ TEST_F(TsqlForms, SelectIntoNumbersRowsWithTheIdentityFunction) {
   expectRefused("select identity(int, 1, 1) as n, id into Twice from stay", "inherits the identity property");
   expectRefused("select identity(int, 1, 1) as n from stay", "INTO clause");
   expectRefused("select identity(int, 1, 5) as n, room into Stepped from stay", "increment");
+}
+
+TEST_F(TsqlForms, IdentityInsertLetsOneTableTakeGivenIdentities) {
+  run("create table folio (id int identity(1, 1) primary key, room varchar(10))");
+  run("create table card (id int identity, no varchar(10))");
+  // Without a column list the values fill the columns beside the identity.
+  run("insert into folio values ('R1')");
+  expectRefused("insert into folio (id, room) values (10, 'R2')", "IDENTITY_INSERT is set to OFF");
+  run("set identity_insert folio on");
+  EXPECT_EQ(run("insert into folio (id, room) values (10, 'R2')"), 1);
+  expectRefused("set identity_insert card on", "already ON for table 'folio'");
+  run("set identity_insert dbo.folio off");
+  // A given value above the last one is where the identity goes on from.
+  run("insert into folio (room) values ('R3')");
+  expectRefused("insert into folio (id, room) values (20, 'R4')", "IDENTITY_INSERT is set to OFF");
+  expectCases("SET IDENTITY_INSERT (Transact-SQL)", {{"select id, room from folio order by id", "1|R1;10|R2;11|R3"}});
+  expectRefused("set identity_insert T1 on", "does not have the identity property");
+  expectRefused("set identity_insert nosuch on", "does not exist");
 }
 
 TEST_F(TsqlForms, SoundexAndDifferenceCodeHowTextsSound) {
