@@ -1,5 +1,7 @@
 #include "db/translate/dialect.h"
 
+#include <initializer_list>
+
 #include "db/embedded/collation_names.h"
 #include "db/translate/tokenizer.h"
 
@@ -220,7 +222,53 @@ DialectInfo buildJet() {
   return d;
 }
 
+// Each function the translation may write, once. The text arguments matter to
+// T-SQL only: there a decimal given to them shows every decimal of its scale.
+const std::map<std::string, FunctionTyping, std::less<>> &functionTypings() {
+  using R = ResultType;
+  static const std::map<std::string, FunctionTyping, std::less<>> typings = [] {
+    std::map<std::string, FunctionTyping, std::less<>> t;
+    auto add = [&](R result, std::initializer_list<const char *> names, std::vector<size_t> textArguments = {}) {
+      for (const char *name : names) t[name] = {result, textArguments};
+    };
+    add(R::Named, {"convert", "t_store", "t_number_text"});
+    add(R::Integer, {"count", "datediff", "datepart", "year", "month", "day", "last_insert_rowid", "isdate",
+                     "t_datalength", "isnumeric", "row_number", "rank", "dense_rank", "ntile"});
+    add(R::Integer, {"len", "length", "ascii", "unicode"}, {0});
+    add(R::Integer, {"charindex"}, {0, 1});
+    add(R::Integer, {"patindex"}, {1});
+    add(R::Float, {"sqrt", "square", "exp", "log", "log10", "pi", "sin", "cos", "tan", "cot", "asin", "acos", "atan",
+                   "atn2", "t_float_add", "t_float_sub", "t_float_mul", "t_float_div"});
+    add(R::DateTime, {"getdate", "dateadd", "t_today", "t_jet_dateserial", "t_jet_timeserial", "t_datetime_add"});
+    add(R::Decimal, {"t_decimal"});
+    add(R::Text, {"space", "str", "t_format", "t_concat", "char", "t_decimal_text"});
+    add(R::Text, {"left", "right", "substring", "upper", "lower", "ltrim", "rtrim", "trim", "replicate", "reverse",
+                  "quotename"},
+        {0});
+    add(R::Text, {"replace"}, {0, 1, 2});
+    add(R::Text, {"stuff"}, {0, 3});
+    add(R::UnicodeText, {"nchar"});
+    add(R::FirstArgument, {"min", "max", "abs", "round", "nullif", "sign", "power"});
+    add(R::WholeOfFirst, {"floor", "ceiling"});
+    add(R::Sum, {"sum"});
+    add(R::Average, {"avg", "t_avg"});
+    add(R::FirstKnown, {"ifnull"});
+    add(R::Highest, {"coalesce"});
+    add(R::HighestOfResults, {"iif"});
+    add(R::Unknown, {"datalength", "datename", "t_ident_current", "t_jet_string", "t_val", "t_jet_fix",
+                     "t_jet_round", "t_jet_asc"});
+    return t;
+  }();
+  return typings;
+}
+
 }  // namespace
+
+const FunctionTyping *functionTyping(std::string_view writtenName) {
+  const auto &typings = functionTypings();
+  auto it = typings.find(writtenName);
+  return it == typings.end() ? nullptr : &it->second;
+}
 
 const FunctionRule *DialectInfo::function(std::string_view lowerName) const {
   auto it = functions.find(lowerName);
