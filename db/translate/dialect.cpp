@@ -224,16 +224,24 @@ DialectInfo buildJet() {
 
 // Each function the translation may write, once. The text arguments matter to
 // T-SQL only: there a decimal given to them shows every decimal of its scale.
-const std::map<std::string, FunctionTyping, std::less<>> &functionTypings() {
+const std::map<std::string, WrittenFunction, std::less<>> &writtenFunctions() {
   using R = ResultType;
-  static const std::map<std::string, FunctionTyping, std::less<>> typings = [] {
-    std::map<std::string, FunctionTyping, std::less<>> t;
+  static const std::map<std::string, WrittenFunction, std::less<>> functions = [] {
+    std::map<std::string, WrittenFunction, std::less<>> f;
     auto add = [&](R result, std::initializer_list<const char *> names, std::vector<size_t> textArguments = {}) {
-      for (const char *name : names) t[name] = {result, textArguments};
+      for (const char *name : names) f[name] = {result, textArguments};
     };
+    auto aggregate = [&](R result, std::initializer_list<const char *> names) {
+      for (const char *name : names) f[name] = {result, {}, true};
+    };
+    aggregate(R::Integer, {"count"});
+    aggregate(R::Sum, {"sum"});
+    aggregate(R::Average, {"avg", "t_avg"});
+    aggregate(R::FirstArgument, {"min", "max"});
+    for (const char *name : {"row_number", "rank", "dense_rank", "ntile"}) f[name] = {R::Integer, {}, false, true};
     add(R::Named, {"convert", "t_store", "t_number_text"});
-    add(R::Integer, {"count", "datediff", "datepart", "year", "month", "day", "last_insert_rowid", "isdate",
-                     "t_datalength", "isnumeric", "row_number", "rank", "dense_rank", "ntile"});
+    add(R::Integer, {"datediff", "datepart", "year", "month", "day", "last_insert_rowid", "isdate", "t_datalength",
+                     "isnumeric"});
     add(R::Integer, {"len", "length", "ascii", "unicode"}, {0});
     add(R::Integer, {"charindex"}, {0, 1});
     add(R::Integer, {"patindex"}, {1});
@@ -248,26 +256,24 @@ const std::map<std::string, FunctionTyping, std::less<>> &functionTypings() {
     add(R::Text, {"replace"}, {0, 1, 2});
     add(R::Text, {"stuff"}, {0, 3});
     add(R::UnicodeText, {"nchar"});
-    add(R::FirstArgument, {"min", "max", "abs", "round", "nullif", "sign", "power"});
+    add(R::FirstArgument, {"abs", "round", "nullif", "sign", "power"});
     add(R::WholeOfFirst, {"floor", "ceiling"});
-    add(R::Sum, {"sum"});
-    add(R::Average, {"avg", "t_avg"});
     add(R::FirstKnown, {"ifnull"});
     add(R::Highest, {"coalesce"});
     add(R::HighestOfResults, {"iif"});
     add(R::Unknown, {"datalength", "datename", "t_ident_current", "t_jet_string", "t_val", "t_jet_fix",
                      "t_jet_round", "t_jet_asc"});
-    return t;
+    return f;
   }();
-  return typings;
+  return functions;
 }
 
 }  // namespace
 
-const FunctionTyping *functionTyping(std::string_view writtenName) {
-  const auto &typings = functionTypings();
-  auto it = typings.find(writtenName);
-  return it == typings.end() ? nullptr : &it->second;
+const WrittenFunction *writtenFunction(std::string_view name) {
+  const auto &functions = writtenFunctions();
+  auto it = functions.find(name);
+  return it == functions.end() ? nullptr : &it->second;
 }
 
 const FunctionRule *DialectInfo::function(std::string_view lowerName) const {

@@ -57,18 +57,20 @@ enum class ResultType {
   HighestOfResults,  // iif(c, a, b): the higher of a's and b's
 };
 
-// What the typing pass knows of a function as the translation writes it: the
+// What the translator knows of a function as the translation writes it: the
 // target of a FunctionRule, or a runtime function a rewrite puts in.
-struct FunctionTyping {
+struct WrittenFunction {
   ResultType result = ResultType::Unknown;
   // Positions (from 0) of the arguments the function reads as texts: a decimal
   // given there is written out with every decimal of its scale first.
   std::vector<size_t> textArguments;
+  bool aggregate = false;  // takes DISTINCT and OVER, and groups the rows
+  bool ranking = false;    // exists only over an ordered window
 };
 
-// The typing of a function by the name the translation writes; nullptr for a
-// function the translator never writes.
-const FunctionTyping *functionTyping(std::string_view writtenName);
+// A function by the name the translation writes; nullptr for a function the
+// translator never writes.
+const WrittenFunction *writtenFunction(std::string_view name);
 
 // How a declared column type becomes an SQLite column type (writer_ddl.cpp).
 enum class TypeClass { Text, DateTime, Integer, Real, Exact, Blob, Counter };

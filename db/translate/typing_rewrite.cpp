@@ -188,8 +188,8 @@ void Typer::showDecimalsAsText(Call &c, const Scope *scope) {
   const std::vector<size_t> *positions = nullptr;
   if (c.name == "convert") {
     if (c.args.size() >= 2 && callType(c, scope).kind == Kind::Text) positions = &convertedValue;
-  } else if (const FunctionTyping *typing = functionTyping(c.name)) {
-    positions = &typing->textArguments;
+  } else if (const WrittenFunction *function = writtenFunction(c.name)) {
+    positions = &function->textArguments;
   }
   if (!positions) return;
   for (size_t i : *positions) {

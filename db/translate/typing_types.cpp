@@ -115,10 +115,10 @@ SqlType Typer::higher(const SqlType &a, const SqlType &b) {
 }
 
 SqlType Typer::callType(const Call &c, const Scope *scope) const {
-  const FunctionTyping *typing = functionTyping(c.name);
-  if (!typing) return {};
+  const WrittenFunction *function = writtenFunction(c.name);
+  if (!function) return {};
   auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
-  switch (typing->result) {
+  switch (function->result) {
     case ResultType::Unknown: return {};
     case ResultType::Named: {
       const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);

@@ -124,11 +124,11 @@ TEST(TranslateFunctions, JetIntervalCodes) {
 
 // A function without a typing would leave its result of no known type, and the
 // conversions SQL Server makes around it would go unwritten without a word.
-TEST(TranslateFunctions, EveryFunctionOfEitherDialectHasATyping) {
+TEST(TranslateFunctions, EveryFunctionOfEitherDialectIsKnownAsWritten) {
   for (Dialect dialect : {T, J}) {
     for (const auto &[name, rule] : dialectInfo(dialect).functions) {
       if (rule.target.empty()) continue;  // written as an expression, not a call
-      EXPECT_NE(functionTyping(rule.target), nullptr) << name << " -> " << rule.target;
+      EXPECT_NE(writtenFunction(rule.target), nullptr) << name << " -> " << rule.target;
     }
   }
 }
