@@ -355,6 +355,8 @@ TableRefPtr Parser::valuesTable(const Token &start) {
       fail("All of the rows of a VALUES list must have the same number of values", row);
     }
     if (!query->cores.empty()) query->ops.push_back(SetOp::UnionAll);
+    // The rows become the members of one UNION ALL, of which SQLite takes 500.
+    if (query->cores.size() == 500) fail("VALUES as a table of more than 500 rows is not supported", row);
     query->cores.push_back(std::move(core));
   } while (acceptSymbol(","));
   expectSymbol(")");

@@ -101,6 +101,9 @@ TEST_F(TsqlForms, ValuesAsATableAndColumnListsNameTheColumns) {
   });
   expectRefused("select * from (values (1, 2), (3)) v (a, b)", "same number of values");
   expectRefused("select * from (values (1)) v", "No column name");
+  std::string manyRows = "select count(*) from (values (0)";
+  for (int i = 1; i <= 500; ++i) manyRows += ", (" + std::to_string(i) + ")";
+  expectRefused((manyRows + ") v (n)").c_str(), "more than 500 rows");
   expectRefused("select * from (select ID, ID from T1) d (a)", "more columns");
   expectRefused("select * from (select ID from T1) d (a, b)", "fewer columns");
   expectRefused("select * from (select * from T1) d (a)", "SELECT *");
