@@ -518,7 +518,7 @@ void EmbeddedConnection::run(const QString &sql, const Params &params, bool want
   if (sqlite3_exec(handle_, "SAVEPOINT one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
   try {
     for (size_t i = 0; i < count; ++i) {
-      if (translation.countsRows && i + 1 == count) outcome.changes = 0;  // an identity's seed is no row of the caller's
+      if (i == translation.countedFrom) outcome.changes = 0;  // rows the translation notes for itself are none of the caller's
       runNative(translation.statements[i], params, form, &outcome, wantRows && i + 1 == count, sql);
     }
     if (sqlite3_exec(handle_, "RELEASE one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);

@@ -372,4 +372,25 @@ struct Statement {
   Pos pos;
 };
 
+// MERGE, which SQLite runs as several statements (rewrite_merge.cpp).
+struct MergeClause {
+  enum class When { Matched, NotMatched, NotMatchedBySource };
+  enum class Action { Update, Delete, Insert };
+  Pos pos;
+  When when = When::Matched;
+  ExprPtr condition;  // WHEN .. AND condition
+  Action action = Action::Update;
+  std::vector<Assignment> sets;
+  std::vector<Name> columns;  // INSERT (columns) VALUES (values)
+  std::vector<ExprPtr> values;
+};
+struct Merge {
+  Pos pos;
+  QualifiedName target;
+  std::optional<Name> alias;
+  TableRefPtr source;
+  ExprPtr on;
+  std::vector<MergeClause> clauses;
+};
+
 }  // namespace db::translate::ast

@@ -418,16 +418,88 @@ Statement Parser::update(const Token &start) {
     fail("UPDATE over a join is not supported", peek());
   }
   expectWord("set");
+  upd.sets = assignments();
+  if (acceptWord("from")) upd.from = fromList();
+  if (acceptWord("where")) upd.where = expr();
+  return {std::move(upd), start.pos};
+}
+
+std::vector<Assignment> Parser::assignments() {
+  std::vector<Assignment> sets;
   do {
     Assignment a;
     a.column = qualifiedName("column name");
     expectSymbol("=");
     a.value = expr();
-    upd.sets.push_back(std::move(a));
+    sets.push_back(std::move(a));
   } while (acceptSymbol(","));
-  if (acceptWord("from")) upd.from = fromList();
-  if (acceptWord("where")) upd.where = expr();
-  return {std::move(upd), start.pos};
+  return sets;
+}
+
+// MERGE [INTO] target [[AS] alias] USING source ON condition WHEN .. ;
+Merge Parser::merge() {
+  const Token &start = next();
+  tsqlOnly("MERGE", start);
+  if (atWord("top")) fail("MERGE .. TOP is not supported", peek());
+  acceptWord("into");
+  Merge m;
+  m.pos = start.pos;
+  m.target = qualifiedName("table name");
+  if (atWord("with")) fail("table hints of MERGE are not supported", peek());
+  if (acceptWord("as") || !atWord("using")) m.alias = name("alias");
+  expectWord("using");
+  m.source = tableSource();
+  expectWord("on");
+  m.on = expr();
+  do {
+    m.clauses.push_back(mergeClause());
+  } while (atWord("when"));
+  if (atWord("output")) fail("MERGE .. OUTPUT is not supported", peek());
+  if (atWord("option")) fail("query hints of MERGE are not supported", peek());
+  return m;
+}
+
+// WHEN [NOT] MATCHED [BY TARGET | BY SOURCE] [AND condition] THEN action
+MergeClause Parser::mergeClause() {
+  MergeClause c;
+  c.pos = peek().pos;
+  expectWord("when");
+  if (!acceptWord("matched")) {
+    expectWord("not");
+    expectWord("matched");
+    c.when = MergeClause::When::NotMatched;
+    if (acceptWord("by")) {
+      if (acceptWord("source")) {
+        c.when = MergeClause::When::NotMatchedBySource;
+      } else {
+        expectWord("target");
+      }
+    }
+  }
+  if (acceptWord("and")) c.condition = expr();
+  expectWord("then");
+  const Token &action = next();
+  if (c.when == MergeClause::When::NotMatched) {
+    if (!action.isWord("insert")) fail("WHEN NOT MATCHED takes INSERT", action);
+    c.action = MergeClause::Action::Insert;
+    if (acceptSymbol("(")) {
+      c.columns = nameList();
+      expectSymbol(")");
+    }
+    if (atWord("default")) fail("INSERT DEFAULT VALUES in MERGE is not supported", peek());
+    expectWord("values");
+    expectSymbol("(");
+    c.values = exprList();
+    expectSymbol(")");
+  } else if (action.isWord("update")) {
+    expectWord("set");
+    c.sets = assignments();
+  } else if (action.isWord("delete")) {
+    c.action = MergeClause::Action::Delete;
+  } else {
+    fail("WHEN MATCHED takes UPDATE or DELETE", action);
+  }
+  return c;
 }
 
 Statement Parser::deleteStatement(const Token &start) {

@@ -193,6 +193,14 @@ void Parser::expectEnd() {
   unexpected(t);
 }
 
+std::optional<ast::Merge> parseMerge(std::string_view sql, const DialectInfo &dialect) {
+  Parser parser(tokenize(sql, dialect), dialect);
+  if (!parser.atMerge()) return std::nullopt;
+  ast::Merge merge = parser.merge();
+  parser.expectEnd();
+  return merge;
+}
+
 ast::Statement parseStatement(std::string_view sql, const DialectInfo &dialect) {
   Parser parser(tokenize(sql, dialect), dialect);
   ast::Statement statement = parser.statement();

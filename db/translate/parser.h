@@ -7,6 +7,7 @@
 // The parser's code is split by subject: parse_expr.cpp (expressions),
 // parse_query.cpp (SELECT and DML), parse_ddl.cpp (DDL and engine commands).
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace db::translate {
 
 // Parses exactly one statement (one trailing ";" allowed).
 ast::Statement parseStatement(std::string_view sql, const DialectInfo &dialect);
+
+// The MERGE statement the text is; nullopt for a text that does not begin with MERGE.
+std::optional<ast::Merge> parseMerge(std::string_view sql, const DialectInfo &dialect);
 
 // A word that begins a statement; after a complete statement it begins the
 // next one, even without ";" between them.
@@ -35,6 +39,8 @@ class Parser {
 
   ast::Statement statement();
   void expectEnd();
+  bool atMerge() const { return atWord("merge"); }
+  ast::Merge merge();
 
  private:
   friend struct ParserAccess;
@@ -104,6 +110,8 @@ class Parser {
   std::vector<size_t> groupingKeys(ast::SelectCore &core);
   ast::Statement insert(const Token &start);
   ast::Statement update(const Token &start);
+  std::vector<ast::Assignment> assignments();
+  ast::MergeClause mergeClause();
   ast::Statement deleteStatement(const Token &start);
 
   // DDL and engine commands (parse_ddl.cpp)

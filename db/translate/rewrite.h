@@ -134,6 +134,11 @@ void resolveDatabaseNames(ast::Statement &statement, std::string_view database);
 // of them (information_schema.cpp).
 void nameInformationSchemaViews(ast::Statement &statement);
 
+// MERGE as the SQLite statements that run it, each rewritten as a statement
+// of its own (rewrite_merge.cpp): the target rows each clause changes noted
+// first, then the inserts, deletes and updates.
+Translation translateMerge(ast::Merge merge, const DialectInfo &dialect, const Context &context);
+
 void rewriteAll(ast::Statement &statement, const DialectInfo &dialect, const Catalog *catalog = nullptr,
                 std::string_view database = {});
 

@@ -58,9 +58,10 @@ struct Translation {
   Action action;               // set instead of statements for engine work
   bool returnsRows = false;    // a SELECT (the last statement gives the rows)
   bool changesSchema = false;  // DDL: what a catalog knew of the tables may be stale
-  // INSERT, UPDATE, DELETE, SELECT INTO: SQL Server tells the rows changed,
-  // which are those the last of the statements changes.
+  // INSERT, UPDATE, DELETE, SELECT INTO, MERGE: SQL Server tells the rows
+  // changed, which are those the statements from countedFrom on change.
   bool countsRows = false;
+  size_t countedFrom = 0;
   // An INSERT that gives the identity column of this table its values, which
   // SQL Server allows only while IDENTITY_INSERT is ON for the table.
   std::string givesIdentityOf;

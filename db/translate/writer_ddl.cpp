@@ -266,6 +266,7 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
               for (const std::string &c : columns) definitions += (definitions.empty() ? "" : ", ") + c;
               t.statements.push_back(create + table + " (" + definitions + ")");
               if (s.identity && s.identity->seed != 1) t.statements.push_back(seedRow(s.table, *s.identity, temporary));
+              t.countedFrom = t.statements.size();
               t.statements.push_back("INSERT INTO " + table + " " + w.select(*s.query));
               return;
             }

@@ -1,7 +1,8 @@
 // Further T-SQL forms of report statements: ALL, ANY and SOME with a subquery,
 // VALUES as a table and derived-table column lists, views, DELETE and UPDATE
 // through a common table expression, computed columns, ADD .. DEFAULT .. WITH
-// VALUES, the IDENTITY function and SET IDENTITY_INSERT, soundex and difference. Each table names the page of SQL Server's
+// VALUES, the IDENTITY function and SET IDENTITY_INSERT, MERGE, soundex and
+// difference. Each table names the page of SQL Server's
 // documentation whose example and answer it takes; the other answers follow
 // the rules those pages state, worked out by hand for the rows below.
 
@@ -220,6 +221,47 @@ TEST_F(TsqlForms, IdentityInsertLetsOneTableTakeGivenIdentities) {
   expectCases("SET IDENTITY_INSERT (Transact-SQL)", {{"select id, room from folio order by id", "1|R1;10|R2;11|R3"}});
   expectRefused("set identity_insert T1 on", "does not have the identity property");
   expectRefused("set identity_insert nosuch on", "does not exist");
+}
+
+TEST_F(TsqlForms, MergeDecidesEveryClauseOnTheRowsAsTheyWere) {
+  run("create table stock (id int identity primary key, item varchar(10), qty int, price money)");
+  run("insert into stock (item, qty, price) values ('tea', 10, 2.5)");
+  run("insert into stock (item, qty, price) values ('cola', 5, 3)");
+  run("insert into stock (item, qty, price) values ('milk', 0, 1)");
+  run("create table delivery (item varchar(10), qty int)");
+  run("insert into delivery values ('TEA', 5)");
+  run("insert into delivery values ('beer', 7)");
+  run("insert into delivery values ('cola', -5)");
+  // cola's stock comes to nothing and goes; the first WHEN MATCHED whose
+  // condition holds is the one that acts, and beer's new row is changed by
+  // no other clause.
+  EXPECT_EQ(run("merge stock as t using delivery as s on t.item = s.item "
+                "when matched and t.qty + s.qty = 0 then delete "
+                "when matched then update set t.qty = t.qty + s.qty "
+                "when not matched by target then insert (item, qty, price) values (s.item, s.qty, 0) "
+                "when not matched by source and t.qty = 0 then update set qty = -1;"),
+            4);
+  expectCases("MERGE (Transact-SQL)", {{"select id, item, qty, price from stock order by id",
+                                        "1|tea|15|2.5;3|milk|-1|1;4|beer|7|0"}});
+  // The same statement again: it keeps nothing of its own between runs.
+  EXPECT_EQ(run("merge into stock using (values ('tea', 1), ('soda', 2)) as s (item, qty) on stock.item = s.item "
+                "when matched then update set qty = s.qty when not matched then insert (item, qty) values (s.item, s.qty);"),
+            2);
+  EXPECT_EQ(run("merge into stock using (values ('tea', 1), ('soda', 2)) as s (item, qty) on stock.item = s.item "
+                "when matched then update set qty = s.qty when not matched then insert (item, qty) values (s.item, s.qty);"),
+            2);
+  expectCases("MERGE (Transact-SQL)", {{"select item, qty from stock where item in ('tea', 'soda') order by id",
+                                        "tea|1;soda|2"}});
+  expectRefused("merge stock using (values ('tea', 1), ('tea', 2)) as s (item, qty) on stock.item = s.item "
+                "when matched then update set qty = s.qty;",
+                "matched_twice");
+  expectRefused("merge stock using delivery s on stock.item = s.item when matched then delete "
+                "when matched then delete;",
+                "cannot appear more than once");
+  expectRefused("merge stock using delivery s on stock.item = s.item when matched then delete "
+                "output deleted.item;",
+                "OUTPUT");
+  expectCases("MERGE (Transact-SQL)", {{"select count(*) from stock", "4"}});
 }
 
 TEST_F(TsqlForms, SoundexAndDifferenceCodeHowTextsSound) {

@@ -302,5 +302,29 @@ TEST(Rewrites, ChangesThroughCommonTables) {
                 });
 }
 
+TEST(Rewrites, TranslateMerge) {
+  const auto steps = [](const char *sql) {
+    std::string out;
+    for (const std::string &s : translateMerge(*parseMerge(sql, dialectInfo(T)), dialectInfo(T), {}).statements) {
+      out += (out.empty() ? "" : "; ") + s;
+    }
+    return out;
+  };
+  // the rows each clause changes noted first, then the inserts, deletes and updates
+  EXPECT_EQ(steps("merge stay t using rent s on t.dh = s.dh when matched and s.id = 0 then delete "
+                  "when matched then update set zt = s.id when not matched then insert (dh) values (s.dh)"),
+            "CREATE TEMP TABLE \"#merge_target_row_matched_twice\" (r INTEGER PRIMARY KEY, k INTEGER); "
+            "INSERT INTO \"#merge_target_row_matched_twice\" (r, k) SELECT t.rowid, CASE WHEN s.id = 0 THEN 1 WHEN 1 "
+            "THEN 2 END FROM stay AS \"t\" JOIN rent AS s ON t.dh = s.dh WHERE CASE WHEN s.id = 0 THEN 1 WHEN 1 THEN 2 "
+            "END IS NOT NULL; "
+            "INSERT INTO stay (dh) SELECT s.dh FROM rent AS s WHERE NOT EXISTS (SELECT 1 FROM stay AS \"t\" WHERE "
+            "t.dh = s.dh); "
+            "DELETE FROM stay AS \"t\" WHERE t.rowid IN (SELECT r FROM \"#merge_target_row_matched_twice\" WHERE k "
+            "IN (1)); "
+            "UPDATE stay AS \"t\" SET zt = s.id FROM rent AS s WHERE t.rowid IN (SELECT r FROM "
+            "\"#merge_target_row_matched_twice\" WHERE k IN (2)) AND t.dh = s.dh; "
+            "DROP TABLE \"#merge_target_row_matched_twice\"");
+}
+
 }  // namespace
 }  // namespace db::translate::test
