@@ -57,6 +57,9 @@ class Typer {
   std::vector<Catalog::Column> select(ast::Select &s, const Scope *outer, bool itemsCompared);
   void commonTable(ast::CommonTable &t, const Scope *outer);
   std::vector<Catalog::Column> selectBody(ast::Select &s, const Scope *outer, bool itemsCompared);
+  void widenByLaterMember(const ast::SelectCore &core, const Scope &scope,
+                          std::vector<Catalog::Column> &columns) const;
+  void widenWholeMembers(ast::Select &s, const std::vector<Scope> &scopes, const std::vector<Catalog::Column> &columns);
   static void collateItem(ast::ExprPtr &e, const SqlType &t);
   void collateDateTimeKey(ast::ExprPtr &key, const Scope *scope);
 

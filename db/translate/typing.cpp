@@ -143,10 +143,10 @@ std::vector<Catalog::Column> Typer::selectBody(Select &s, const Scope *outer, bo
   bool setOperation = false;
   for (SetOp op : s.ops) setOperation = setOperation || op != SetOp::UnionAll;
   std::vector<Catalog::Column> firstColumns;
-  Scope firstScope;
+  std::vector<Scope> scopes(s.cores.size());
   for (size_t i = 0; i < s.cores.size(); ++i) {
     SelectCore &core = s.cores[i];
-    Scope scope;
+    Scope &scope = scopes[i];
     scope.outer = outer;
     addSources(core.from, scope, outer);
     for (TableRefPtr &t : core.from) joinConditions(*t, scope);
@@ -156,6 +156,7 @@ std::vector<Catalog::Column> Typer::selectBody(Select &s, const Scope *outer, bo
       if (itemsCompared || setOperation || core.distinct) collateItem(item.expr, t);
       if (i == 0) addResultColumns(item, t, scope, firstColumns);
     }
+    if (i > 0) widenByLaterMember(core, scope, firstColumns);
     expr(core.top, &scope);
     expr(core.where, &scope);
     for (ExprPtr &key : core.groupBy) {
@@ -163,14 +164,47 @@ std::vector<Catalog::Column> Typer::selectBody(Select &s, const Scope *outer, bo
       collateDateTimeKey(key, &scope);
     }
     expr(core.having, &scope);
-    if (i == 0) firstScope = std::move(scope);
   }
+  if (s.cores.size() > 1) widenWholeMembers(s, scopes, firstColumns);
+  const Scope &firstScope = scopes.front();
   for (OrderItem &o : s.orderBy) {
     expr(o.expr, &firstScope);
     collateDateTimeKey(o.expr, &firstScope);
   }
   expr(s.limit, &firstScope);
   return firstColumns;
+}
+
+// A column of UNION ALL (and of VALUES, which becomes one) takes the number
+// type of highest precedence among its members, as SQL Server types it: 1 and
+// 2.5 are both decimals, and 1 / 2 of that column is not a whole division.
+void Typer::widenByLaterMember(const SelectCore &core, const Scope &scope, std::vector<Catalog::Column> &columns) const {
+  if (core.items.size() != columns.size()) return;
+  auto number = [](Kind k) { return k == Kind::Bit || k == Kind::Integer || k == Kind::Money || k == Kind::Decimal || k == Kind::Float; };
+  for (size_t j = 0; j < columns.size(); ++j) {
+    if (std::holds_alternative<Star>(core.items[j].expr->node)) return;
+    const SqlType later = typeOf(core.items[j].expr, &scope);
+    SqlType &first = columns[j].type;
+    if ((first.kind == Kind::Unknown || number(first.kind)) && number(later.kind)) first = higher(first, later);
+  }
+}
+
+// Whole numbers in a decimal or float column become one, so that they divide
+// as the column's type does; a bare column keeps its name as the result's.
+void Typer::widenWholeMembers(Select &s, const std::vector<Scope> &scopes, const std::vector<Catalog::Column> &columns) {
+  for (size_t i = 0; i < s.cores.size(); ++i) {
+    std::vector<SelectItem> &items = s.cores[i].items;
+    if (items.size() != columns.size()) continue;
+    for (size_t j = 0; j < items.size(); ++j) {
+      SelectItem &item = items[j];
+      if (std::holds_alternative<Star>(item.expr->node)) break;
+      const Kind kind = typeOf(item.expr, &scopes[i]).kind;
+      if (kind != Kind::Integer && kind != Kind::Bit) continue;
+      if (columns[j].type.kind != Kind::Decimal && columns[j].type.kind != Kind::Float) continue;
+      if (!item.alias && isBareColumn(item.expr)) item.alias = Name{itemName(item), true};
+      widenWholeResults(columns[j].type, {&item.expr}, &scopes[i]);
+    }
+  }
 }
 
 void Typer::collateItem(ExprPtr &e, const SqlType &t) {

@@ -94,6 +94,11 @@ TEST_F(TsqlForms, ValuesAsATableAndColumnListsNameTheColumns) {
       {"select t.ID, v.label from T1 t join (values (1, 'one'), (2, 'two')) v (id, label) on v.id = t.ID "
        "order by t.ID",
        "1|one;2|two"},
+      // A column is of the highest number type among its rows: 1 and 2.5 are
+      // decimals, and half of 1 is not 0.
+      {"select a / 2 from (values (1), (2.5)) v (a)", "0.5;1.25"},
+      {"select x / 2 from (select 1 union all select 2.5) d (x)", "0.5;1.25"},
+      {"select sum(a) / 2 from (values (1), (cast(2 as money))) v (a)", "1.5"},
   });
   expectCases("FROM clause plus JOIN, APPLY, PIVOT (Transact-SQL): derived_table column_alias", {
       {"select x, y from (select ID, ID * 10 from T1 where ID < 3) d (x, y) order by x", "1|10;2|20"},
