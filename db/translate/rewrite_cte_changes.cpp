@@ -94,6 +94,16 @@ void giveCommonTables(std::vector<TableRefPtr> &from, std::vector<CommonTable> &
   for (TableRefPtr &t : from) giveCommonTables(t, with);
 }
 
+// An aggregate anywhere in the expression, not counting those of its
+// subqueries: count(*) + 0 makes one row of the whole table as count(*) does.
+bool containsAggregate(ExprPtr &e) {
+  if (!e) return false;
+  if (const auto *c = std::get_if<Call>(&e->node); c && isAggregate(*c)) return true;
+  bool found = false;
+  forEachOperand(*e, [&](ExprPtr &operand) { found = found || containsAggregate(operand); });
+  return found;
+}
+
 // The one table under a common table that a change goes through, with the
 // rowid of its rows added as the common table's last column. SQL Server
 // changes rows through a query of one table that keeps its rows apart.
@@ -102,10 +112,8 @@ QualifiedName addRowColumn(CommonTable &target, std::vector<CommonTable> &with, 
   Select &query = *target.query;
   if (query.cores.size() != 1) fail(through + "over UNION, EXCEPT or INTERSECT is not supported", pos);
   SelectCore &core = query.cores.front();
-  const bool aggregates = std::any_of(core.items.begin(), core.items.end(), [](const SelectItem &item) {
-    const auto *c = std::get_if<Call>(&item.expr->node);
-    return c && isAggregate(*c);
-  });
+  const bool aggregates = std::any_of(core.items.begin(), core.items.end(),
+                                      [](SelectItem &item) { return containsAggregate(item.expr); });
   if (core.distinct || !core.groupBy.empty() || core.having || aggregates) {
     fail(through + "over DISTINCT, GROUP BY or an aggregate is not supported", pos);
   }

@@ -163,6 +163,10 @@ TEST_F(TsqlForms, DeleteAndUpdateThroughACommonTableChangeItsTable) {
   expectRefused("with d as (select nights + 1 as n from guest) update d set n = 1", "derived or constant field");
   expectRefused("with d as (select g.id from guest g join guest h on h.id = g.id) delete from d", "one table");
   expectRefused("with d as (select room, count(*) as n from guest group by room) delete from d", "GROUP BY");
+  // An aggregate inside an expression makes one row of the whole table too.
+  expectRefused("with d as (select count(*) + 0 as n from guest) delete from d", "aggregate");
+  expectRefused("with d as (select room, sum(nights) * 1 as s from guest) update d set room = 'X'", "aggregate");
+  expectCases("WITH common_table_expression (Transact-SQL)", {{"select count(*) from guest", "2"}});
 }
 
 TEST_F(TsqlForms, ComputedColumnsAreComputedWhenRead) {
