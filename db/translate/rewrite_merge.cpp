@@ -202,7 +202,8 @@ class MergeSteps {
     return {std::move(d), pos_};
   }
 
-  // A matched row's update reads the source row that matched it.
+  // A matched row's update reads the source row that matched it and chose
+  // this clause: of two source rows on one target row, one may choose none.
   Statement update(size_t k) const {
     const MergeClause &c = m_.clauses[k];
     Update u;
@@ -213,6 +214,7 @@ class MergeSteps {
     if (c.when == When::Matched) {
       u.from.push_back(clone(m_.source));
       u.where = both(std::move(u.where), clone(m_.on));
+      u.where = both(std::move(u.where), make(Binary{BinOp::Eq, clauseOf(When::Matched), number(k + 1, pos_)}, pos_));
     }
     return {std::move(u), c.pos};
   }

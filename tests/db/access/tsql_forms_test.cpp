@@ -261,6 +261,15 @@ TEST_F(TsqlForms, MergeDecidesEveryClauseOnTheRowsAsTheyWere) {
             2);
   expectCases("MERGE (Transact-SQL)", {{"select item, qty from stock where item in ('tea', 'soda') order by id",
                                         "tea|1;soda|2"}});
+  // Two source rows on one target row, of which only one meets the clause:
+  // the update takes that one, whichever the join meets first.
+  for (const char *order : {"(1), (-2)", "(-2), (1)"}) {
+    const std::string onTea = std::string("merge stock using (select 'tea', q from (values ") + order +
+                              ") v (q)) s (item, qty) on stock.item = s.item "
+                              "when matched and s.qty > 0 then update set qty = s.qty + 40;";
+    EXPECT_EQ(run(onTea.c_str()), 1) << onTea;
+    expectCases(order, {{"select qty from stock where item = 'tea'", "41"}});
+  }
   expectRefused("merge stock using (values ('tea', 1), ('tea', 2)) as s (item, qty) on stock.item = s.item "
                 "when matched then update set qty = s.qty;",
                 "matched_twice");
