@@ -111,6 +111,7 @@ class Typer {
   static std::string columnDefinition(const Catalog::Column &c);
   void keepIdentity(const ast::Select &query, std::vector<Catalog::Column> &columns) const;
   void createTableAs(ast::CreateTableAs &n);
+  void computedColumns(const ast::QualifiedName &table, std::vector<ast::ColumnDef> &columns, bool tableExists);
   bool needsStore(const SqlType &t) const;
   static bool storedAsGiven(const SqlType &column, const SqlType &value);
   void store(ast::ExprPtr &value, const SqlType &t, const Scope *scope);

@@ -45,7 +45,9 @@ void Typer::statement(Statement &s) {
                    for (const Catalog::Column &c : table.columns()) n.hasIdentity = n.hasIdentity || c.identity;
                  },
                  // Defaults and checks are stored as SQLite declares them.
-                 [](CreateTable &) {}, [](AlterAddColumns &) {}, [](AlterColumnType &) {},
+                 [&](CreateTable &n) { computedColumns(n.table, n.columns, false); },
+                 [&](AlterAddColumns &n) { computedColumns(n.table, n.columns, true); },
+                 [](AlterColumnType &) {},
                  [](std::copyable auto &) {},  // statements that hold no expression
              },
              s.node);

@@ -56,12 +56,56 @@ void Typer::identityOfInsert(Insert &n, const Source &table) {
   const bool hasIdentity = std::any_of(columns.begin(), columns.end(), [](const Catalog::Column &c) { return c.identity; });
   if (n.columns.empty() && hasIdentity && !n.defaultValues) {
     for (const Catalog::Column &c : columns) {
-      if (!c.identity) n.columns.push_back(Name{c.name, true});
+      if (!c.identity && !c.computed) n.columns.push_back(Name{c.name, true});
     }
   }
   for (const Name &name : n.columns) {
     const Catalog::Column *c = table.column(name.text);
     n.givesIdentity = n.givesIdentity || (c && c->identity);
+  }
+}
+
+namespace {
+
+// The type a computed column is declared with, so that what reads it compares
+// and computes as with the expression itself (a text without regard to case,
+// money to four places); none where the type is not known.
+std::optional<TypeName> declaredType(const SqlType &t) {
+  switch (t.kind) {
+    case Kind::Text: return TypeName{t.national ? "nvarchar" : "varchar", {"max"}};
+    case Kind::DateTime: return TypeName{"datetime", {}};
+    case Kind::Integer: return TypeName{"int", {}};
+    case Kind::Bit: return TypeName{"bit", {}};
+    case Kind::Money: return TypeName{"money", {}};
+    case Kind::Float: return TypeName{"float", {}};
+    case Kind::Decimal:
+      if (t.scale < 0) return std::nullopt;
+      return TypeName{"decimal", {"38", std::to_string(t.scale)}};
+    case Kind::Unknown: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Typer::computedColumns(const QualifiedName &table, std::vector<ColumnDef> &columns, bool tableExists) {
+  if (!tsql_) return;
+  Source own = tableExists ? namedSource(table, std::nullopt) : Source{};
+  own.derived = own.columns();
+  own.stored = nullptr;
+  own.table = lower(table.back().text);
+  own.known = true;
+  for (const ColumnDef &c : columns) {
+    std::string type = c.type.name;
+    for (size_t i = 0; i < c.type.args.size(); ++i) type += (i ? "," : "(") + c.type.args[i] + (i + 1 == c.type.args.size() ? ")" : "");
+    if (!c.computed) own.derived.push_back({c.name.text, typeOfText(type), c.identity});
+  }
+  Scope scope;
+  scope.sources.push_back(std::move(own));
+  for (ColumnDef &c : columns) {
+    if (!c.computed) continue;
+    expr(c.computed, &scope);
+    if (std::optional<TypeName> declared = declaredType(typeOf(c.computed, &scope))) c.type = std::move(*declared);
   }
 }
 
@@ -141,7 +185,9 @@ void Typer::insert(Insert &n) {
   if (!n.columns.empty()) {
     types = columnTypes(table, n.columns);
   } else {
-    for (const Catalog::Column &c : table.columns()) types.push_back(c.type);
+    for (const Catalog::Column &c : table.columns()) {
+      if (!c.computed) types.push_back(c.type);
+    }
   }
   for (auto &row : n.rows) {
     for (ExprPtr &v : row) expr(v, nullptr);

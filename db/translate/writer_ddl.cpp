@@ -66,7 +66,7 @@ std::string SqlWriter::defaultValue(const Expr &e) const {
 // refuses longer texts, as SQL Server does.
 std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKey) const {
   // A computed column is SQLite's generated column, computed when read.
-  if (c.computed) return name(c.name) + " GENERATED ALWAYS AS (" + expr(*c.computed) + ") VIRTUAL";
+  if (c.computed && c.type.name.empty()) return name(c.name) + " GENERATED ALWAYS AS (" + expr(*c.computed) + ") VIRTUAL";
   const TypeRule *rule = dialect_.type(lower(c.type.name));
   if (!rule) fail("unsupported column type '" + c.type.name + "'", c.pos);
   std::string s = name(c.name) + " ";
@@ -108,6 +108,8 @@ std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKe
     }
     case TypeClass::Counter: break;
   }
+  // Typed from its expression: the type tells readers how to compare it.
+  if (c.computed) return s + " GENERATED ALWAYS AS (" + expr(*c.computed) + ") VIRTUAL";
   if (c.primaryKey) s += " PRIMARY KEY";
   if (c.unique) s += " UNIQUE";
   if (c.nullable == false) s += " NOT NULL";

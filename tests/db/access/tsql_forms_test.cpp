@@ -182,6 +182,15 @@ TEST_F(TsqlForms, ComputedColumnsAreComputedWhenRead) {
   expectCasesStored("Specify Computed Columns in a Table", answers);
   run("alter table charge add total as amount + 1");
   expectCases("ALTER TABLE (Transact-SQL)", {{"select total from charge order by kind", "1.4;387.4"}});
+  // A computed column is of its expression's type: text compares without
+  // regard to case, money divides to four places.
+  run("create table stay (nights int, rate money, unit as rate / nights, guest varchar(20), who as lower(guest))");
+  run("insert into stay (nights, rate, guest) values (3, 10, 'Li')");
+  run("alter table stay add upperWho as upper(who)");
+  expectCasesStored("Specify Computed Columns in a Table", {
+      {"select unit, unit / 4 from stay", "3.3333|0.8333"},
+      {"select count(*) from stay where who = 'LI' and upperWho = 'li'", "1"},
+  });
 }
 
 TEST_F(TsqlForms, AnAddedColumnsDefaultFillsTheRowsThereOnlyWhenAsked) {
