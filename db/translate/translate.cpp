@@ -12,6 +12,7 @@ namespace db::translate {
 Translation translate(std::string_view sql, Dialect dialect, const Context &context) {
   const DialectInfo &info = dialectInfo(dialect);
   ast::Statement statement = parseStatement(sql, info);
+  if (context.variables) variablesToParameters(statement, *context.variables);
   rewriteAll(statement, info, context.catalog, context.database);
   if (context.nameComputedColumns) nameComputedColumns(statement, info);
   return writeStatement(statement, info);
