@@ -22,12 +22,11 @@ translate::VariableType integerType() { return {"int", {}}; }
 
 }  // namespace
 
+// A DECLARE met again (in a loop) keeps the value, as on SQL Server, where
+// declaring is done once, when the batch is compiled.
 void BatchRun::declare(const std::string &name, const translate::VariableType &type, const QVariant &value) {
   const std::string key = translate::lower(name);
-  if (variables_.count(key)) {
-    throw Error(QStringLiteral("The variable name '%1' has already been declared. Variable names must be unique within a query batch or stored procedure.")
-                    .arg(QString::fromStdString(name)));
-  }
+  if (variables_.count(key)) return;
   variables_[key] = {type, value};
   types_[key] = type;
 }
@@ -38,10 +37,12 @@ void BatchRun::run(const QString &batch) {
   variables_[kRowCount] = {integerType(), QVariant(qint64{0})};
   types_[kRowCount] = integerType();
   types_[kTransactionCount] = integerType();
+  std::vector<std::string> given;  // sp_executesql's parameters
+  for (const auto &[name, slot] : variables_) given.push_back(name);
   std::vector<BatchStatement> statements;
   try {
     statements = translate::splitBatch(std::string_view(text_.constData(), static_cast<size_t>(text_.size())),
-                                       translate::Dialect::TSql);
+                                       translate::Dialect::TSql, given);
   } catch (const translate::TranslateError &e) {
     // As on SQL Server, a batch that does not parse runs no statement at all.
     const Error error(QString::fromUtf8(e.what()), batch, Error::Kind::Statement, {e.line(), e.column()});

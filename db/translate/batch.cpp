@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace db::translate {
 
@@ -80,15 +81,37 @@ class BatchReader {
       : dialect_(dialect), info_(dialectInfo(dialect)), tokens_(tokenize(batch, info_)), parser_(tokens_, info_),
         offsets_(batch), position_(ParserAccess::position(parser_)) {}
 
-  std::vector<BatchStatement> batch() {
+  std::vector<BatchStatement> batch(const std::vector<std::string> &declared) {
     size_t begin = 0;
     std::vector<BatchStatement> statements = sequence(begin, false);
+    checkDeclarations(declared);
     return statements;
   }
 
  private:
   const Token &at(size_t ahead = 0) const { return tokens_[std::min(position_ + ahead, tokens_.size() - 1)]; }
   size_t offset() const { return offsets_.of(at()); }
+
+  // As SQL Server compiles a batch: a variable is declared once, in the text
+  // before any use of it, whatever the blocks and branches.
+  void checkDeclarations(const std::vector<std::string> &given) const {
+    std::set<std::string> declared;
+    for (const std::string &name : given) declared.insert(lower(name));
+    for (size_t k = 0; k < tokens_.size(); ++k) {
+      const Token &t = tokens_[k];
+      if (!isVariable(t) || notVariables_.count(k)) continue;
+      const std::string name = lower(t.text);
+      if (declarations_.count(k)) {
+        if (!declared.insert(name).second) {
+          fail("The variable name '" + t.text +
+                   "' has already been declared. Variable names must be unique within a query batch or stored procedure.",
+               t.pos);
+        }
+      } else if (!declared.count(name)) {
+        fail("Must declare the scalar variable \"" + t.text + "\".", t.pos);
+      }
+    }
+  }
 
   // The statements up to the end of the text, or to the END of a block.
   std::vector<BatchStatement> sequence(size_t &begin, bool inBlock) {
@@ -155,6 +178,7 @@ class BatchReader {
       ++position_;
       s.operand = expression();
       s.body.push_back(statement(offset()));
+      if (s.kind == BatchStatement::Kind::If && at().isSymbol(";") && at(1).isWord("else")) ++position_;
       if (s.kind == BatchStatement::Kind::If && at().isWord("else")) {
         ++position_;
         s.otherwise.push_back(statement(offset()));
@@ -209,6 +233,7 @@ class BatchReader {
     do {
       const Token &name = at();
       if (!isVariable(name)) fail("DECLARE of " + name.text + " (only scalar variables are supported)", name.pos);
+      declarations_.insert(position_);
       ++position_;
       if (at().isWord("as")) ++position_;
       if (at().isWord("table")) fail("table variables are not supported", at().pos);
@@ -353,6 +378,7 @@ class BatchReader {
       BatchStatement::Variable argument;
       if (isVariable(at()) && at(1).isSymbol("=")) {
         argument.name = at().text;
+        notVariables_.insert(position_);  // a parameter of the text run, not of this batch
         position_ += 2;
       }
       argument.value = expression();
@@ -367,11 +393,15 @@ class BatchReader {
   Parser parser_;
   Offsets offsets_;
   size_t &position_;
+  std::set<size_t> declarations_;  // the tokens DECLARE names
+  std::set<size_t> notVariables_;  // the tokens that name sp_executesql's parameters
 };
 
 }  // namespace
 
-std::vector<BatchStatement> splitBatch(std::string_view batch, Dialect dialect) { return BatchReader(batch, dialect).batch(); }
+std::vector<BatchStatement> splitBatch(std::string_view batch, Dialect dialect, const std::vector<std::string> &declared) {
+  return BatchReader(batch, dialect).batch(declared);
+}
 
 std::string variableParameter(std::string_view variable) {
   // Letters, digits and "_" stand for themselves; any other byte (the "@",

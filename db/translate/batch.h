@@ -54,10 +54,11 @@ struct BatchStatement {
 // WHILE, BEGIN ... END, BREAK, CONTINUE, RETURN and EXEC (expression) are told
 // apart (the statements of a block, a loop or a branch in `body`); every
 // other statement must be one the translator parses. Throws TranslateError,
-// its position within the batch, when a statement cannot be parsed or uses a
-// construct of batches the engine does not run: as on SQL Server, no
+// its position within the batch, when a statement cannot be parsed, uses a
+// variable not declared before it (`declared` are those the batch is given)
+// or a construct of batches the engine does not run: as on SQL Server, no
 // statement of such a batch is to be run.
-std::vector<BatchStatement> splitBatch(std::string_view batch, Dialect dialect);
+std::vector<BatchStatement> splitBatch(std::string_view batch, Dialect dialect, const std::vector<std::string> &declared = {});
 
 // The SQLite parameter a T-SQL variable stands for in translated statements.
 std::string variableParameter(std::string_view variable);

@@ -15,7 +15,9 @@ using Kind = BatchStatement::Kind;
 
 // Each statement as "kind: text", its text trimmed; the operand after " | ".
 std::vector<std::string> split(const std::string &batch, Dialect dialect = Dialect::TSql) {
-  static const char *const kNames[] = {"sql", "begin", "commit", "rollback", "nocount on", "nocount off", "print", "use"};
+  static const char *const kNames[] = {"sql",     "begin", "commit", "rollback", "nocount on", "nocount off",
+                                       "print",   "use",   "declare", "set",     "select=",    "if",
+                                       "while",   "block", "break",   "continue", "return",    "exec"};
   std::vector<std::string> out;
   for (const BatchStatement &s : splitBatch(batch, dialect)) {
     std::string text = batch.substr(s.begin, s.end - s.begin);
@@ -71,6 +73,91 @@ TEST(SplitBatch, SessionStatements) {
   EXPECT_THROW(split("set nocount maybe"), TranslateError);
   // Access SQL has none of them.
   EXPECT_THROW(split("print 1", Dialect::Jet), TranslateError);
+}
+
+// The statements as a nested outline: "kind(operand)", a variable as
+// "@name:type=value", the statements a statement holds in braces.
+std::string outline(const std::vector<BatchStatement> &statements) {
+  static const char *const kNames[] = {"sql",   "begin", "commit", "rollback", "nocount on", "nocount off",
+                                       "print", "use",   "declare", "set",     "select=",    "if",
+                                       "while", "block", "break",   "continue", "return",    "exec"};
+  std::string out;
+  for (const BatchStatement &s : statements) {
+    if (!out.empty()) out += "; ";
+    out += kNames[static_cast<int>(s.kind)];
+    if (!s.operand.empty()) out += "(" + s.operand + ")";
+    for (const BatchStatement::Variable &v : s.variables) {
+      out += " " + v.name;
+      if (!v.type.name.empty()) {
+        out += ":" + v.type.name;
+        for (const std::string &a : v.type.args) out += "," + a;
+      }
+      if (!v.value.empty()) out += "=" + v.value;
+    }
+    if (!s.parameters.empty()) out += " params " + s.parameters;
+    if (!s.body.empty()) out += " {" + outline(s.body) + "}";
+    if (!s.otherwise.empty()) out += " else {" + outline(s.otherwise) + "}";
+  }
+  return out;
+}
+
+TEST(SplitBatch, VariablesAndControlOfFlowNest) {
+  const struct {
+    const char *batch;
+    const char *outline;
+  } cases[] = {
+      {"declare @x int = 1, @s varchar, @d as decimal(10, 2)", "declare @x:int=1 @s:varchar,1 @d:decimal,10,2"},
+      {"set @a = @a * 2 set @a += 1", "set @a=@a * 2; set @a=@a + (1)"},
+      {"select @a = x, @b = (select 1) from t where y = 2 order by x",
+       "select=(select x, (select 1) from t where y = 2 order by x) @a=x @b=(select 1)"},
+      {"select top 1 @a = x from t", "select=(select top 1 x from t) @a=x"},
+      {"if @a > 1 print 'big' else if @a = 1 print 'one' else begin print 'small' return end",
+       "if(@a > 1) {print('big')} else {if(@a = 1) {print('one')} else {block {print('small'); return}}}"},
+      {"while @i < 10 begin set @i += 1 if @i = 2 continue if @i > 4 break select @i end",
+       "while(@i < 10) {block {set @i=@i + (1); if(@i = 2) {continue}; if(@i > 4) {break}; sql}}"},
+      {"exec (@sql + ' x')", "exec(@sql + ' x')"},
+      {"exec sp_executesql N'select @p', N'@p int', @p = 3", "exec(N'select @p') @p=3 params N'@p int'"},
+      {"begin tran select 1 commit", "begin; sql; commit"},
+      // END is no alias of the table before it.
+      {"if 1 = 1 begin select x from t end", "if(1 = 1) {block {sql}}"},
+  };
+  for (const auto &c : cases) {
+    try {
+      EXPECT_EQ(outline(splitBatch(c.batch, Dialect::TSql, {"@a", "@b", "@i", "@sql"})), c.outline) << c.batch;
+    } catch (const TranslateError &e) {
+      ADD_FAILURE() << c.batch << ": " << e.what();
+    }
+  }
+}
+
+TEST(SplitBatch, ConstructsNotRunAreRefusedByName) {
+  const struct {
+    const char *batch;
+    const char *named;
+  } cases[] = {
+      {"begin try select 1 end try begin catch end catch", "TRY...CATCH"},
+      {"declare @t table (a int)", "table variables"},
+      {"declare @c cursor", "cursors"},
+      {"declare c cursor for select 1", "only scalar variables"},
+      {"goto x", "GOTO"},
+      {"raiserror('x', 16, 1)", "RAISERROR"},
+      {"waitfor delay '00:00:01'", "WAITFOR"},
+      {"select @a = 1, x from t", "must not be combined with data-retrieval"},
+      {"select @s = @s + name from t", "gathers @s over its rows"},
+      {"exec sp_executesql N'set @o = 1', N'@o int output', @o = @v output", "OUTPUT"},
+      {"if 1 = 1 begin select 1", "BEGIN without its END"},
+      {"set @a 1", "expected '='"},
+      {"select @b", "Must declare the scalar variable \"@b\""},
+      {"declare @b int declare @B int", "'@B' has already been declared"},
+  };
+  for (const auto &c : cases) {
+    try {
+      splitBatch(c.batch, Dialect::TSql, {"@a", "@s", "@v"});
+      ADD_FAILURE() << c.batch << ": no error";
+    } catch (const TranslateError &e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.batch << ": " << e.what();
+    }
+  }
 }
 
 }  // namespace
