@@ -1,6 +1,7 @@
 #include "embedded_batch.h"
 
 #include "db/backends/embedded_connection.h"
+#include "db/backends/embedded_errors.h"
 #include "db/core/error.h"
 #include "db/core/field.h"
 #include "db/translate/tokenizer.h"
@@ -20,6 +21,17 @@ const std::string kTransactionCount = "@@trancount";
 
 translate::VariableType integerType() { return {"int", {}}; }
 
+// What a CATCH block reads of the error it caught (ERROR_NUMBER() and the
+// others); NULL outside one.
+const struct {
+  const char *name;
+  translate::VariableType type;
+} kCaught[] = {
+    {"@@error_number", {"int", {}}},   {"@@error_message", {"nvarchar", {"4000"}}},
+    {"@@error_severity", {"int", {}}}, {"@@error_state", {"int", {}}},
+    {"@@error_line", {"int", {}}},     {"@@error_procedure", {"nvarchar", {"128"}}},
+};
+
 }  // namespace
 
 // A DECLARE met again (in a loop) keeps the value, as on SQL Server, where
@@ -37,6 +49,10 @@ void BatchRun::run(const QString &batch) {
   variables_[kRowCount] = {integerType(), QVariant(qint64{0})};
   types_[kRowCount] = integerType();
   types_[kTransactionCount] = integerType();
+  for (const auto &caught : kCaught) {
+    variables_.try_emplace(caught.name, Slot{caught.type, QVariant()});
+    types_[caught.name] = caught.type;
+  }
   std::vector<std::string> given;  // sp_executesql's parameters
   for (const auto &[name, slot] : variables_) given.push_back(name);
   std::vector<BatchStatement> statements;
@@ -65,7 +81,7 @@ BatchRun::Flow BatchRun::sequence(const std::vector<BatchStatement> &statements)
         throw placed(e, s);
       }
     } catch (const PlacedError &e) {
-      if (e.connectionLost() || !reader_.error) throw;
+      if (e.connectionLost() || !reader_.error || tries_ > 0) throw;
       reader_.error(e);
     }
     // The engine ends a transaction itself on some errors, as SQL Server does.
@@ -139,6 +155,8 @@ BatchRun::Flow BatchRun::control(const BatchStatement &s) {
       return Flow::Next;
     case Kind::Block:
       return sequence(s.body);
+    case Kind::TryCatch:
+      return tryCatch(s);
     case Kind::Break:
       return Flow::Break;
     case Kind::Continue:
@@ -147,6 +165,41 @@ BatchRun::Flow BatchRun::control(const BatchStatement &s) {
       return Flow::Return;
     default:
       return Flow::Next;
+  }
+}
+
+// An error in the TRY block, or in a batch it runs, goes to the CATCH block
+// instead of the client; the connection lost goes on to the client.
+BatchRun::Flow BatchRun::tryCatch(const BatchStatement &s) {
+  ++tries_;
+  try {
+    const Flow flow = sequence(s.body);
+    --tries_;
+    return flow;
+  } catch (const PlacedError &e) {
+    --tries_;
+    const ServerError known = serverErrorOf(e.message());
+    // A name that resolves to nothing is found when the statement is compiled,
+    // which SQL Server's CATCH of the same batch does not see.
+    const bool unresolved = (known.number == 207 || known.number == 208) && e.depth == depth_;
+    if (e.connectionLost() || unresolved) throw;
+    std::map<std::string, QVariant> outer;
+    for (const auto &caught : kCaught) outer[caught.name] = variables_[caught.name].value;
+    variables_["@@error_number"].value = known.number ? QVariant(known.number) : QVariant();
+    variables_["@@error_message"].value = e.message();
+    variables_["@@error_severity"].value = known.severity;
+    variables_["@@error_state"].value = 1;
+    variables_["@@error_line"].value = e.position().line;
+    variables_["@@error_procedure"].value = QVariant();
+    // A CATCH block within this one reads its own error; after it, this one's again.
+    struct Restore {
+      BatchRun &run;
+      std::map<std::string, QVariant> &values;
+      ~Restore() {
+        for (auto &[name, value] : values) run.variables_[name].value = value;
+      }
+    } restore{*this, outer};
+    return sequence(s.otherwise);
   }
 }
 
@@ -229,6 +282,7 @@ void BatchRun::transaction(Kind kind) {
 void BatchRun::execute(const BatchStatement &s) {
   const QVariant text = value(s.operand);
   BatchRun inner(connection_, session_, reader_, depth_ + 1);
+  inner.tries_ = tries_;
   if (!s.parameters.empty()) {
     const QVariant definitions = value(s.parameters);
     const QByteArray declaration = "declare " + Field(definitions).asString().toUtf8();
@@ -332,7 +386,8 @@ BatchRun::PlacedError BatchRun::placed(const Error &e, const BatchStatement &s) 
   // other is placed at the statement.
   const bool ownText = s.kind == Kind::Sql && e.position().line > 0;
   const int line = ownText ? lineOf(s.begin) + e.position().line - 1 : s.line;
-  return PlacedError(e.message(), e.sql().isEmpty() ? textOf(s) : e.sql(), e.kind(), {line, ownText ? e.position().column : 0});
+  return PlacedError(Error(e.message(), e.sql().isEmpty() ? textOf(s) : e.sql(), e.kind(), {line, ownText ? e.position().column : 0}),
+                     depth_);
 }
 
 }  // namespace db::embedded

@@ -44,6 +44,7 @@ class BatchRun {
   Flow sequence(const std::vector<translate::BatchStatement> &statements);
   Flow statement(const translate::BatchStatement &s);
   Flow control(const translate::BatchStatement &s);
+  Flow tryCatch(const translate::BatchStatement &s);
   void sql(const translate::BatchStatement &s);
   void selectAssign(const translate::BatchStatement &s);
   void transaction(translate::BatchStatement::Kind kind);
@@ -62,7 +63,8 @@ class BatchRun {
   int lineOf(size_t offset) const;
   // The error of a statement of the batch, placed within the batch.
   struct PlacedError : Error {
-    using Error::Error;
+    PlacedError(const Error &error, int depth) : Error(error), depth(depth) {}
+    int depth;  // of the batch it arose in
   };
   PlacedError placed(const Error &e, const translate::BatchStatement &s) const;
 
@@ -70,6 +72,7 @@ class BatchRun {
   BatchSession &session_;
   const Connection::BatchReader &reader_;
   int depth_;
+  int tries_ = 0;  // TRY blocks the statement run is in, those of the batches that ran this one included
   QByteArray text_;
   std::map<std::string, Slot> variables_;  // by their names in lower case
   translate::Variables types_;

@@ -84,7 +84,7 @@ class BatchReader {
   std::vector<BatchStatement> batch(const std::vector<std::string> &declared) {
     size_t begin = 0;
     std::vector<BatchStatement> statements = sequence(begin, false);
-    checkDeclarations(declared);
+    if (dialect_ == Dialect::TSql) checkDeclarations(declared);
     return statements;
   }
 
@@ -97,8 +97,12 @@ class BatchReader {
   void checkDeclarations(const std::vector<std::string> &given) const {
     std::set<std::string> declared;
     for (const std::string &name : given) declared.insert(lower(name));
+    static const std::set<std::string> kSystemValues = {"@@rowcount", "@@trancount", "@@identity"};
     for (size_t k = 0; k < tokens_.size(); ++k) {
       const Token &t = tokens_[k];
+      if (t.kind == TokenKind::Word && t.text.rfind("@@", 0) == 0 && !kSystemValues.count(lower(t.text))) {
+        fail(t.text + " is not supported", t.pos);
+      }
       if (!isVariable(t) || notVariables_.count(k)) continue;
       const std::string name = lower(t.text);
       if (declarations_.count(k)) {
@@ -183,6 +187,8 @@ class BatchReader {
         ++position_;
         s.otherwise.push_back(statement(offset()));
       }
+    } else if (first.isWord("begin") && at(1).isWord("try")) {
+      tryCatch(s);
     } else if (first.isWord("begin")) {
       s.kind = BatchStatement::Kind::Block;
       ++position_;
@@ -213,10 +219,27 @@ class BatchReader {
     for (const auto &[word, construct] : kRefused) {
       if (first.isWord(word)) fail(std::string(construct) + " is not supported in a batch", first.pos);
     }
-    if (first.isWord("begin") && (at(1).isWord("try") || at(1).isWord("catch"))) {
-      fail("TRY...CATCH is not supported in a batch", first.pos);
-    }
+    if (first.isWord("begin") && at(1).isWord("catch")) fail("BEGIN CATCH without its BEGIN TRY ... END TRY", first.pos);
     if (first.isWord("begin") && at(1).isWord("distributed")) fail("BEGIN DISTRIBUTED TRANSACTION is not supported", first.pos);
+  }
+
+  // BEGIN TRY ... END TRY BEGIN CATCH ... END CATCH
+  void tryCatch(BatchStatement &s) {
+    s.kind = BatchStatement::Kind::TryCatch;
+    const Token &first = at();
+    position_ += 2;
+    size_t begin = offset();
+    s.body = sequence(begin, true);
+    if (!at().isWord("end") || !at(1).isWord("try")) fail("BEGIN TRY without its END TRY", first.pos);
+    position_ += 2;
+    if (at().isSymbol(";")) ++position_;
+    if (!at().isWord("begin") || !at(1).isWord("catch")) fail("END TRY without its BEGIN CATCH", at().pos);
+    const Token &catchStart = at();
+    position_ += 2;
+    begin = offset();
+    s.otherwise = sequence(begin, true);
+    if (!at().isWord("end") || !at(1).isWord("catch")) fail("BEGIN CATCH without its END CATCH", catchStart.pos);
+    position_ += 2;
   }
 
   // The expression at the cursor, as written.

@@ -25,6 +25,7 @@ struct BatchStatement {
     Block,         // BEGIN body END
     Break, Continue, Return,
     Execute,       // EXEC (operand): the text the expression gives runs as a batch of its own
+    TryCatch,      // BEGIN TRY body END TRY BEGIN CATCH otherwise END CATCH
   };
   Kind kind = Kind::Sql;
   size_t begin = 0;
@@ -42,8 +43,8 @@ struct BatchStatement {
   };
   std::vector<Variable> variables;  // EXEC sp_executesql: its arguments, named or not
   std::string parameters;  // EXEC sp_executesql: the expression of its parameters' definitions
-  std::vector<BatchStatement> body;       // IF's, WHILE's and BEGIN ... END's statements
-  std::vector<BatchStatement> otherwise;  // IF's ELSE
+  std::vector<BatchStatement> body;       // IF's, WHILE's, BEGIN ... END's and TRY's statements
+  std::vector<BatchStatement> otherwise;  // IF's ELSE, CATCH's statements
 };
 
 // Splits a batch into its statements as SQL Server does: a statement ends
@@ -51,7 +52,8 @@ struct BatchStatement {
 // a statement that begins with WITH. BEGIN TRAN[SACTION], COMMIT and ROLLBACK
 // (with TRAN, TRANSACTION or WORK and a name), SET NOCOUNT ON|OFF, PRINT
 // expression, USE database, DECLARE, SET @v, SELECT @v = ..., IF ... ELSE,
-// WHILE, BEGIN ... END, BREAK, CONTINUE, RETURN and EXEC (expression) are told
+// WHILE, BEGIN ... END, BEGIN TRY ... END CATCH, BREAK, CONTINUE, RETURN and
+// EXEC (expression) are told
 // apart (the statements of a block, a loop or a branch in `body`); every
 // other statement must be one the translator parses. Throws TranslateError,
 // its position within the batch, when a statement cannot be parsed, uses a

@@ -151,6 +151,35 @@ TEST_F(Batches, ExecRunsBuiltText) {
   });
 }
 
+TEST_F(Batches, TryCatchGivesTheErrorToTheCatchBlock) {
+  expectCases("TRY...CATCH; ERROR_NUMBER; ERROR_MESSAGE", {
+      {"BEGIN TRY\n    -- Generate a divide-by-zero error.\n    SELECT 1/0;\nEND TRY\nBEGIN CATCH\n"
+       "    SELECT ERROR_NUMBER() AS ErrorNumber;\nEND CATCH;",
+       "8134"},
+      {"BEGIN TRY\n    SELECT 1/0;\nEND TRY\nBEGIN CATCH\n    SELECT ERROR_MESSAGE() AS ErrorMessage;\nEND CATCH;",
+       "Divide by zero error encountered."},
+      {"BEGIN TRY\n  SELECT 1/0;\nEND TRY\nBEGIN CATCH\n  SELECT ERROR_NUMBER(), ERROR_SEVERITY(), ERROR_STATE(), "
+       "ERROR_PROCEDURE(), ERROR_LINE(), ERROR_MESSAGE();\nEND CATCH;",
+       "8134|16|1|<null>|2|Divide by zero error encountered."},
+      // Outside a CATCH block the functions give NULL; the statements after
+      // the error in the TRY block do not run.
+      {"SELECT ERROR_NUMBER(), ERROR_MESSAGE()", "<null>|<null>"},
+      {"BEGIN TRY DECLARE @n int SET @n = 2/0 PRINT 'This will not execute' END TRY BEGIN CATCH PRINT 'caught' END CATCH",
+       "print:caught"},
+      // A CATCH block within a CATCH block reads its own error, then the outer one's again.
+      {"BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH\n"
+       "  BEGIN TRY SELECT CAST('abc' AS int) END TRY BEGIN CATCH PRINT ERROR_NUMBER() END CATCH\n"
+       "  PRINT ERROR_NUMBER()\nEND CATCH",
+       "print:245 / print:8134"},
+      // An error in the text EXEC runs is caught; a name that resolves to
+      // nothing in the TRY block's own statements is not, as SQL Server finds
+      // it when it compiles the statement.
+      {"BEGIN TRY EXEC ('SELECT * FROM NonexistentTable') END TRY BEGIN CATCH SELECT ERROR_NUMBER() END CATCH", "208"},
+      {"BEGIN TRY SELECT * FROM NonexistentTable END TRY BEGIN CATCH SELECT ERROR_NUMBER() END CATCH",
+       "error:Invalid object name 'NonexistentTable'. (no such table: NonexistentTable)"},
+  });
+}
+
 TEST_F(Batches, TemporaryTablesLiveForTheConnection) {
   EXPECT_EQ(batch("SELECT LastName INTO #names FROM Person WHERE LastName LIKE 'Man%'\n"
                   "INSERT INTO #names VALUES ('Zed')"),
@@ -185,7 +214,8 @@ TEST_F(Batches, WhatIsNotRunIsRefusedByNameAndNothingRuns) {
     const char *sql;
     const char *named;
   } cases[] = {
-      {"BEGIN TRY SELECT 1 END TRY BEGIN CATCH SELECT ERROR_NUMBER() END CATCH", "TRY...CATCH"},
+      {"THROW 50000, 'x', 1", "THROW"},
+      {"SELECT @@ERROR", "@@error is not supported"},
       {"DECLARE @t TABLE (a int)", "table variables"},
       {"DECLARE c CURSOR FOR SELECT 1", "only scalar variables"},
       {"DECLARE @s varchar(100) = ''; SELECT @s = @s + LastName FROM Person", "gathers @s over its rows"},

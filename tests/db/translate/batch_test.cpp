@@ -17,7 +17,7 @@ using Kind = BatchStatement::Kind;
 std::vector<std::string> split(const std::string &batch, Dialect dialect = Dialect::TSql) {
   static const char *const kNames[] = {"sql",     "begin", "commit", "rollback", "nocount on", "nocount off",
                                        "print",   "use",   "declare", "set",     "select=",    "if",
-                                       "while",   "block", "break",   "continue", "return",    "exec"};
+                                       "while",   "block", "break",   "continue", "return",    "exec",   "try"};
   std::vector<std::string> out;
   for (const BatchStatement &s : splitBatch(batch, dialect)) {
     std::string text = batch.substr(s.begin, s.end - s.begin);
@@ -80,7 +80,7 @@ TEST(SplitBatch, SessionStatements) {
 std::string outline(const std::vector<BatchStatement> &statements) {
   static const char *const kNames[] = {"sql",   "begin", "commit", "rollback", "nocount on", "nocount off",
                                        "print", "use",   "declare", "set",     "select=",    "if",
-                                       "while", "block", "break",   "continue", "return",    "exec"};
+                                       "while", "block", "break",   "continue", "return",    "exec",   "try"};
   std::string out;
   for (const BatchStatement &s : statements) {
     if (!out.empty()) out += "; ";
@@ -118,6 +118,8 @@ TEST(SplitBatch, VariablesAndControlOfFlowNest) {
       {"exec (@sql + ' x')", "exec(@sql + ' x')"},
       {"exec sp_executesql N'select @p', N'@p int', @p = 3", "exec(N'select @p') @p=3 params N'@p int'"},
       {"begin tran select 1 commit", "begin; sql; commit"},
+      {"begin try select 1/0 end try begin catch select error_number(); return end catch; print 1",
+       "try {sql} else {sql; return}; print(1)"},
       // END is no alias of the table before it.
       {"if 1 = 1 begin select x from t end", "if(1 = 1) {block {sql}}"},
   };
@@ -135,7 +137,10 @@ TEST(SplitBatch, ConstructsNotRunAreRefusedByName) {
     const char *batch;
     const char *named;
   } cases[] = {
-      {"begin try select 1 end try begin catch end catch", "TRY...CATCH"},
+      {"begin try select 1 end try print 1", "END TRY without its BEGIN CATCH"},
+      {"begin try select 1 end catch", "BEGIN TRY without its END TRY"},
+      {"begin catch select 1 end catch", "BEGIN CATCH without its BEGIN TRY"},
+      {"throw 50000, 'x', 1", "THROW"},
       {"declare @t table (a int)", "table variables"},
       {"declare @c cursor", "cursors"},
       {"declare c cursor for select 1", "only scalar variables"},
