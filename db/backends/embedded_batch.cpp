@@ -21,6 +21,17 @@ const std::string kTransactionCount = "@@trancount";
 
 translate::VariableType integerType() { return {"int", {}}; }
 
+// The expression converted to the type, as a cast written in T-SQL.
+std::string converted(const std::string &expression, const translate::VariableType &type) {
+  std::string text = "cast((" + expression + ") as " + type.name;
+  if (!type.args.empty()) {
+    text += '(';
+    for (size_t i = 0; i < type.args.size(); ++i) text += (i ? "," : "") + type.args[i];
+    text += ')';
+  }
+  return text + ")";
+}
+
 // What a CATCH block reads of the error it caught (ERROR_NUMBER() and the
 // others); NULL outside one.
 const struct {
@@ -66,7 +77,39 @@ void BatchRun::run(const QString &batch) {
     reader_.error(error);
     return;
   }
-  sequence(statements);
+  try {
+    sequence(statements);
+  } catch (...) {
+    dropTables();
+    throw;
+  }
+  dropTables();
+}
+
+// A table variable's rows are held in a temporary table of the batch's own,
+// which goes with the batch.
+void BatchRun::declareTable(const BatchStatement::Variable &v) {
+  const std::string key = translate::lower(v.name);
+  if (variables_.count(key)) return;
+  const std::string table = "#table_variable_" + std::to_string(++session_.tables);
+  EmbeddedConnection::Outcome outcome;
+  outcome.variables = &types_;
+  connection_.run(QString::fromStdString("create table " + table + " " + v.value), {}, false, outcome);
+  tables_.push_back(table);
+  declare(v.name, {"table", {table}}, QVariant());
+}
+
+void BatchRun::dropTables() noexcept {
+  for (const std::string &table : tables_) {
+    if (!connection_.isOpen()) return;
+    try {
+      EmbeddedConnection::Outcome outcome;
+      connection_.run(QString::fromStdString("drop table " + table), {}, false, outcome);
+    } catch (const Error &) {
+      // Rolled back with the transaction that made it: gone already.
+    }
+  }
+  tables_.clear();
 }
 
 BatchRun::Flow BatchRun::sequence(const std::vector<BatchStatement> &statements) {
@@ -123,6 +166,10 @@ BatchRun::Flow BatchRun::statement(const BatchStatement &s) {
       return Flow::Next;
     case Kind::Declare:
       for (const BatchStatement::Variable &v : s.variables) {
+        if (v.type.name == "table") {
+          declareTable(v);
+          continue;
+        }
         declare(v.name, v.type, QVariant());
         if (!v.value.empty()) assign(v.name, typed(v.value, v.type));
       }
@@ -235,13 +282,7 @@ void BatchRun::selectAssign(const BatchStatement &s) {
   for (const BatchStatement::Variable &v : s.variables) {
     const translate::VariableType &type = slot(v.name).type;
     query += s.operand.substr(at, v.begin - at);
-    query += "cast((" + v.value + ") as " + type.name;
-    if (!type.args.empty()) {
-      query += '(';
-      for (size_t i = 0; i < type.args.size(); ++i) query += (i ? "," : "") + type.args[i];
-      query += ')';
-    }
-    query += ')';
+    query += converted(v.value, type);
     at = v.end;
   }
   query += s.operand.substr(at);
@@ -333,13 +374,7 @@ QVariant BatchRun::value(const std::string &expression) {
 
 // The value converted as SQL Server converts what is stored into a variable of the type.
 QVariant BatchRun::typed(const std::string &expression, const translate::VariableType &type) {
-  std::string target = type.name;
-  if (!type.args.empty()) {
-    target += '(';
-    for (size_t i = 0; i < type.args.size(); ++i) target += (i ? "," : "") + type.args[i];
-    target += ')';
-  }
-  return value("cast((" + expression + ") as " + target + ")");
+  return value(converted(expression, type));
 }
 
 // A condition that is unknown (NULL) does not hold, as in SQL Server.

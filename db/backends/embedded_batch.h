@@ -20,6 +20,7 @@ namespace embedded {
 struct BatchSession {
   bool noCount = false;  // SET NOCOUNT ON
   int transactions = 0;  // @@TRANCOUNT
+  int tables = 0;        // temporary tables made for table variables, to name the next
 };
 
 // Runs the statements of one T-SQL batch on an embedded connection: each
@@ -47,6 +48,8 @@ class BatchRun {
   Flow tryCatch(const translate::BatchStatement &s);
   void sql(const translate::BatchStatement &s);
   void selectAssign(const translate::BatchStatement &s);
+  void declareTable(const translate::BatchStatement::Variable &v);
+  void dropTables() noexcept;
   void transaction(translate::BatchStatement::Kind kind);
   void execute(const translate::BatchStatement &s);
   // Runs a query of the batch, its rows to `rows`.
@@ -75,6 +78,7 @@ class BatchRun {
   int tries_ = 0;  // TRY blocks the statement run is in, those of the batches that ran this one included
   QByteArray text_;
   std::map<std::string, Slot> variables_;  // by their names in lower case
+  std::vector<std::string> tables_;        // the temporary tables of its table variables
   translate::Variables types_;
 };
 

@@ -558,9 +558,12 @@ void EmbeddedConnection::runBatch(const QString &sql, const BatchReader &reader)
     Connection::runBatch(sql, reader);
     return;
   }
+  QElapsedTimer timer;
+  timer.start();
   requireOpen(sql);
   if (!batchSession_) batchSession_ = std::make_unique<embedded::BatchSession>();
   embedded::BatchRun(*this, *batchSession_, reader).run(sql);
+  observe(sql, {}, timer.nsecsElapsed());
 }
 
 void EmbeddedConnection::beginTransaction() {

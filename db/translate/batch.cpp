@@ -246,8 +246,11 @@ class BatchReader {
   std::string expression() {
     const size_t begin = offset();
     ParserAccess::expression(parser_);
-    return textOf(offsets_, begin, offset());
+    return textOf(offsets_, begin, endOfToken(position_ - 1));
   }
+
+  // Where the token ends: a comment after it is no part of the text taken.
+  size_t endOfToken(size_t k) const { return tokens_[k].end; }
 
   // DECLARE @a type [= value] [, @b type [= value]]...
   void declare(BatchStatement &s) {
@@ -259,7 +262,10 @@ class BatchReader {
       declarations_.insert(position_);
       ++position_;
       if (at().isWord("as")) ++position_;
-      if (at().isWord("table")) fail("table variables are not supported", at().pos);
+      if (at().isWord("table")) {
+        tableVariable(s, name);
+        continue;
+      }
       if (at().isWord("cursor")) fail("cursors are not supported", at().pos);
       ast::TypeName type = ParserAccess::typeName(parser_);
       // As SQL Server declares them: a text or binary type without a length holds one character.
@@ -274,6 +280,22 @@ class BatchReader {
       }
       s.variables.push_back(std::move(variable));
     } while (at().isSymbol(",") && (++position_, true));
+  }
+
+  // DECLARE @t TABLE (columns): a variable of type "table", its value the
+  // text of the columns' definitions.
+  void tableVariable(BatchStatement &s, const Token &name) {
+    ++position_;
+    if (!at().isSymbol("(")) fail("expected the columns of table variable " + name.text, at().pos);
+    const size_t begin = offset();
+    int depth = 0;
+    do {
+      if (at().kind == TokenKind::End) fail("the columns of table variable " + name.text + " do not end", name.pos);
+      if (at().isSymbol("(")) ++depth;
+      if (at().isSymbol(")")) --depth;
+      ++position_;
+    } while (depth > 0);
+    s.variables.push_back({name.text, {"table", {}}, textOf(offsets_, begin, endOfToken(position_ - 1))});
   }
 
   // SET @v = value, or SET @v += value and the other compound assignments.
@@ -326,14 +348,14 @@ class BatchReader {
     bool readsRows = false;
     size_t itemStart = first + 1;  // after SELECT and what stands before the first item
     while (!isVariable(tokens_[itemStart])) ++itemStart;
-    s.operand = textOf(offsets_, offsets_.of(tokens_[first]), offsets_.of(tokens_[itemStart]));
+    s.operand = textOf(offsets_, offsets_.of(tokens_[first]), endOfToken(itemStart - 1));
     s.operand += ' ';
     std::vector<size_t> targets;
     auto endItem = [&](size_t k) {
       targets.push_back(itemStart);
       const size_t valueBegin = offsets_.of(tokens_[itemStart + 2]);
       if (!s.variables.empty()) s.operand += ", ";
-      const std::string value = textOf(offsets_, valueBegin, offsets_.of(tokens_[k]));
+      const std::string value = textOf(offsets_, valueBegin, endOfToken(k - 1));
       s.variables.push_back({tokens_[itemStart].text, {}, value, s.operand.size(), s.operand.size() + value.size()});
       s.operand += value;
     };
@@ -358,7 +380,7 @@ class BatchReader {
         inItems = false;
         readsRows = t.isWord("from");
         s.operand += ' ';
-        s.operand += textOf(offsets_, offsets_.of(t), offsets_.of(tokens_[last]));
+        s.operand += textOf(offsets_, offsets_.of(t), endOfToken(last - 1));
         if (t.isWord("into")) fail("SELECT ... INTO with variable assignments", t.pos);
         break;
       }

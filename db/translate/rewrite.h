@@ -14,8 +14,9 @@ namespace db::translate {
 // --- expressions (rewrite_expr.cpp) ---
 
 // Each variable of a batch to the parameter that carries its value, converted
-// to its declared type so that typing knows it (rewrite_variables.cpp). A
-// variable not declared throws SQL Server's error.
+// to its declared type so that typing knows it, and each table variable to
+// the temporary table that holds its rows (rewrite_variables.cpp). A variable
+// not declared throws SQL Server's error.
 void variablesToParameters(ast::Statement &statement, const Variables &variables);
 
 // Source functions to SQLite and runtime functions: renames, date-part

@@ -24,13 +24,21 @@ std::string variableOfCall(const Call &call) {
 }  // namespace
 
 void variablesToParameters(Statement &statement, const Variables &variables) {
+  forEachTableName(statement, [&](QualifiedName &name, const Pos &pos) {
+    if (name.size() != 1 || name.front().quoted || name.front().text.rfind('@', 0) != 0) return;
+    const auto found = variables.find(lower(name.front().text));
+    if (found == variables.end() || found->second.name != "table") {
+      fail("Must declare the table variable \"" + name.front().text + "\".", pos);
+    }
+    name.front().text = found->second.args.front();
+  });
   forEachExpr(statement, [&](ExprPtr &e) {
     std::string name;
     if (const auto *variable = std::get_if<Variable>(&e->node)) name = variable->name;
     if (const auto *call = std::get_if<Call>(&e->node)) name = variableOfCall(*call);
     if (name.empty()) return;
     const auto found = variables.find(lower(name));
-    if (found == variables.end()) {
+    if (found == variables.end() || found->second.name == "table") {
       if (name.rfind("@@", 0) == 0) fail(name + " is not supported", e->pos);
       fail("Must declare the scalar variable \"" + name + "\".", e->pos);
     }

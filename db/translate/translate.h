@@ -63,7 +63,9 @@ struct Translation {
 
 class Catalog;  // typing.h
 
-// The declared type of a variable of a batch ("decimal", {"10", "2"}).
+// The declared type of a variable of a batch ("decimal", {"10", "2"}); a table
+// variable has the type "table", its one argument the temporary table that
+// holds its rows.
 struct VariableType {
   std::string name;
   std::vector<std::string> args;

@@ -115,6 +115,7 @@ TEST_F(Batches, ControlOfFlow) {
        "(0) / print:Warning: No rows were updated"},
       // A condition that is unknown does not hold.
       {"DECLARE @x int; IF @x = 1 PRINT 'yes' ELSE PRINT 'no'", "print:no"},
+      {"DECLARE @n int = 2 -- two\nIF @n > 1 -- more than one\n  PRINT 'big' -- said\nELSE PRINT 'small'", "print:big"},
       {"DECLARE @i int = 0, @s varchar(20) = ''\nWHILE @i < 6 BEGIN SET @i += 1 IF @i % 2 = 0 CONTINUE SET @s = @s + "
        "cast(@i as varchar) END\nSELECT @s, @@ROWCOUNT",
        "135|1"},
@@ -190,6 +191,21 @@ TEST_F(Batches, TemporaryTablesLiveForTheConnection) {
   EXPECT_EQ(batch("DROP TABLE #names; CREATE TABLE #names (n int); SELECT count(*) FROM #names"), "0");
 }
 
+// A table variable lives for its batch, in the batch that declares it alone.
+TEST_F(Batches, TableVariablesHoldRowsForTheirBatch) {
+  EXPECT_EQ(batch("DECLARE @t TABLE (id int NOT NULL, name varchar(10));\n"
+                  "INSERT INTO @t VALUES (1, 'a'), (2, 'b');\nSELECT name FROM @t WHERE id = 2;\n"
+                  "UPDATE @t SET name = 'c' WHERE id = 1;\nSELECT t.name, p.LastName FROM @t t "
+                  "JOIN Person p ON p.LastName LIKE 'Man%' AND t.id = 1 ORDER BY p.LastName;\n"
+                  "DELETE FROM @t; SELECT count(*) FROM @t"),
+            "(2) / b / (1) / c|Manchester;c|Manek;c|Manzanares / (2) / 0");
+  EXPECT_EQ(batch("DECLARE @i int = 0 WHILE @i < 2 BEGIN DECLARE @u TABLE (n int) INSERT INTO @u VALUES (@i) SET @i += 1 END "
+                  "SELECT count(*) FROM @u"),
+            "(1) / (1) / 2");
+  EXPECT_EQ(batch("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'"), "0");
+  EXPECT_EQ(batch("DECLARE @t TABLE (a int) EXEC ('SELECT * FROM @t')").rfind("error:Must declare", 0), 0u);
+}
+
 TEST_F(Batches, ErrorsOfAStatementLetTheBatchGoOnAndNameTheirLine) {
   db::Connection::BatchReader reader;
   std::vector<int> lines;
@@ -216,7 +232,6 @@ TEST_F(Batches, WhatIsNotRunIsRefusedByNameAndNothingRuns) {
   } cases[] = {
       {"THROW 50000, 'x', 1", "THROW"},
       {"SELECT @@ERROR", "@@error is not supported"},
-      {"DECLARE @t TABLE (a int)", "table variables"},
       {"DECLARE c CURSOR FOR SELECT 1", "only scalar variables"},
       {"DECLARE @s varchar(100) = ''; SELECT @s = @s + LastName FROM Person", "gathers @s over its rows"},
       {"GOTO done", "GOTO"},

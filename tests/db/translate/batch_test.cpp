@@ -62,7 +62,7 @@ TEST(SplitBatch, SessionStatements) {
   } cases[] = {
       {"SET NOCOUNT ON\nselect 1", {"nocount on: SET NOCOUNT ON", "sql: select 1"}},
       {"set nocount off;", {"nocount off: set nocount off"}},
-      {"print 'a' + 'b' -- note\nselect 1", {"print: print 'a' + 'b' -- note | 'a' + 'b' -- note", "sql: select 1"}},
+      {"print 'a' + 'b' -- note\nselect 1", {"print: print 'a' + 'b' -- note | 'a' + 'b'", "sql: select 1"}},
       {"use [hotel db];", {"use: use [hotel db] | hotel db"}},
   };
   for (const auto &c : cases) {
@@ -107,6 +107,8 @@ TEST(SplitBatch, VariablesAndControlOfFlowNest) {
     const char *outline;
   } cases[] = {
       {"declare @x int = 1, @s varchar, @d as decimal(10, 2)", "declare @x:int=1 @s:varchar,1 @d:decimal,10,2"},
+      {"declare @t table (a int, b decimal(10, 2)) -- rows\ninsert into @t values (1, 2) select a from @t",
+       "declare @t:table=(a int, b decimal(10, 2)); sql; sql"},
       {"set @a = @a * 2 set @a += 1", "set @a=@a * 2; set @a=@a + (1)"},
       {"select @a = x, @b = (select 1) from t where y = 2 order by x",
        "select=(select x, (select 1) from t where y = 2 order by x) @a=x @b=(select 1)"},
@@ -122,6 +124,9 @@ TEST(SplitBatch, VariablesAndControlOfFlowNest) {
        "try {sql} else {sql; return}; print(1)"},
       // END is no alias of the table before it.
       {"if 1 = 1 begin select x from t end", "if(1 = 1) {block {sql}}"},
+      // A comment after an expression is no part of it.
+      {"if @a > 1 -- big\n print 'x' /* y */\nselect @a = 1 -- z\n, @b = 2 -- w\nfrom t",
+       "if(@a > 1) {print('x')}; select=(select 1, 2 from t) @a=1 @b=2"},
   };
   for (const auto &c : cases) {
     try {
@@ -141,7 +146,7 @@ TEST(SplitBatch, ConstructsNotRunAreRefusedByName) {
       {"begin try select 1 end catch", "BEGIN TRY without its END TRY"},
       {"begin catch select 1 end catch", "BEGIN CATCH without its BEGIN TRY"},
       {"throw 50000, 'x', 1", "THROW"},
-      {"declare @t table (a int)", "table variables"},
+      {"declare @t table a int", "expected the columns of table variable @t"},
       {"declare @c cursor", "cursors"},
       {"declare c cursor for select 1", "only scalar variables"},
       {"goto x", "GOTO"},
