@@ -3,7 +3,6 @@
 
 #include <concepts>
 #include <cstdlib>
-#include <map>
 
 #include "db/translate/overloaded.h"
 #include "db/translate/typer.h"
@@ -185,19 +184,16 @@ void Typer::roundToWhole(ExprPtr &value) {
 // ("1.50"), where the engine's value is a number that has no scale: the
 // text arguments of convert and of the text functions are written out.
 void Typer::showDecimalsAsText(Call &c, const Scope *scope) {
-  static const std::map<std::string, unsigned, std::less<>> textArguments = {
-      {"len", 1},      {"left", 1},    {"right", 1},   {"substring", 1}, {"reverse", 1},
-      {"ltrim", 1},    {"rtrim", 1},   {"upper", 1},   {"lower", 1},     {"replace", 7},
-      {"charindex", 3}, {"patindex", 2}, {"stuff", 9}, {"replicate", 1}, {"quotename", 1},
-      {"ascii", 1},    {"unicode", 1}};
-  unsigned positions = 0;
-  if (c.name == "convert" && c.args.size() >= 2 && callType(c, scope).kind == Kind::Text) {
-    positions = 2;
-  } else if (auto found = textArguments.find(c.name); found != textArguments.end()) {
-    positions = found->second;
+  static const std::vector<size_t> convertedValue = {1};
+  const std::vector<size_t> *positions = nullptr;
+  if (c.name == "convert") {
+    if (c.args.size() >= 2 && callType(c, scope).kind == Kind::Text) positions = &convertedValue;
+  } else if (const WrittenFunction *function = writtenFunction(c.name)) {
+    positions = &function->textArguments;
   }
-  for (size_t i = 0; i < c.args.size() && i < 32; ++i) {
-    if (!(positions >> i & 1u)) continue;
+  if (!positions) return;
+  for (size_t i : *positions) {
+    if (i >= c.args.size()) continue;
     const SqlType type = typeOf(c.args[i], scope);
     if (type.kind != Kind::Decimal || type.scale < 0) continue;
     Pos pos = c.args[i]->pos;

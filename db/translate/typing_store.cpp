@@ -38,10 +38,8 @@ void Typer::keepIdentity(const Select &query, std::vector<Catalog::Column> &colu
                 std::holds_alternative<NamedTable>(core.from.front()->node);
   for (const SelectItem &item : core.items) {
     const auto *call = std::get_if<Call>(&item.expr->node);
-    if (call && (call->name == "count" || call->name == "sum" || call->name == "avg" || call->name == "t_avg" ||
-                 call->name == "min" || call->name == "max")) {
-      copies = false;
-    }
+    const WrittenFunction *function = call ? writtenFunction(call->name) : nullptr;
+    if (function && function->aggregate) copies = false;
   }
   int identities = 0;
   for (const Catalog::Column &c : columns) identities += c.identity ? 1 : 0;

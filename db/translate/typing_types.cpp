@@ -115,62 +115,51 @@ SqlType Typer::higher(const SqlType &a, const SqlType &b) {
 }
 
 SqlType Typer::callType(const Call &c, const Scope *scope) const {
-  const std::string &n = c.name;
+  const WrittenFunction *function = writtenFunction(c.name);
+  if (!function) return {};
   auto arg = [&](size_t i) { return i < c.args.size() ? typeOf(c.args[i], scope) : SqlType{}; };
-  if (n == "convert" || n == "t_store" || n == "t_number_text") {
-    const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);
-    return l ? typeOfText(l->text) : SqlType{};
-  }
-  if (n == "t_decimal") return kindOnly(Kind::Decimal);
-  if (n.rfind("t_float_", 0) == 0) return kindOnly(Kind::Float);
-  if (n == "t_datetime_add") return kindOnly(Kind::DateTime);
-  if (n == "row_number" || n == "rank" || n == "dense_rank" || n == "ntile") return kindOnly(Kind::Integer);
-  if (n == "getdate" || n == "dateadd" || n == "t_today" || n == "t_jet_dateserial" || n == "t_jet_timeserial") {
-    return kindOnly(Kind::DateTime);
-  }
-  if (n == "count" || n == "datediff" || n == "datepart" || n == "year" || n == "month" || n == "day" ||
-      n == "len" || n == "length" || n == "charindex" || n == "last_insert_rowid" || n == "isdate" ||
-      n == "t_datalength" || n == "ascii" || n == "unicode" || n == "patindex" || n == "isnumeric") {
-    return kindOnly(Kind::Integer);
-  }
-  if (n == "left" || n == "right" || n == "substring" || n == "upper" || n == "lower" || n == "ltrim" ||
-      n == "rtrim" || n == "trim" || n == "replace" || n == "replicate" || n == "space" || n == "str" ||
-      n == "t_format" || n == "t_concat" || n == "char" || n == "reverse" || n == "stuff" || n == "quotename" ||
-      n == "t_decimal_text") {
-    return kindOnly(Kind::Text);
-  }
-  if (n == "nchar") {
-    SqlType t = kindOnly(Kind::Text);
-    t.national = true;
-    return t;
-  }
-  if (n == "sqrt" || n == "square" || n == "exp" || n == "log" || n == "log10" || n == "pi" || n == "sin" ||
-      n == "cos" || n == "tan" || n == "cot" || n == "asin" || n == "acos" || n == "atan" || n == "atn2") {
-    return kindOnly(Kind::Float);
-  }
-  if (n == "floor" || n == "ceiling") {
-    SqlType t = arg(0);
-    if (t.kind == Kind::Decimal) t = decimalOfScale(0);
-    return t;
-  }
-  // avg of a decimal has at least six decimals
-  if ((n == "avg" || n == "t_avg") && arg(0).kind == Kind::Decimal) {
-    const int scale = arg(0).scale;
-    return decimalOfScale(scale < 0 ? -1 : std::max(scale, 6));
-  }
-  // Unlike isnull, these take the highest type among the values they may give.
-  if (n == "coalesce") {
-    SqlType t;
-    for (size_t i = 0; i < c.args.size(); ++i) t = higher(t, arg(i));
-    return t;
-  }
-  if (n == "iif") return higher(arg(1), arg(2));
-  if (n == "sum" || n == "min" || n == "max" || n == "avg" || n == "t_avg" || n == "abs" || n == "round" ||
-      n == "ifnull" || n == "nullif" || n == "sign" || n == "power") {
-    SqlType t = arg(0);
-    if (t.kind == Kind::Unknown && n == "ifnull") t = arg(1);
-    if (n == "sum" && t.kind == Kind::Bit) return kindOnly(Kind::Integer);
-    return t;
+  switch (function->result) {
+    case ResultType::Unknown: return {};
+    case ResultType::Named: {
+      const auto *l = c.args.empty() ? nullptr : std::get_if<Literal>(&c.args[0]->node);
+      return l ? typeOfText(l->text) : SqlType{};
+    }
+    case ResultType::Integer: return kindOnly(Kind::Integer);
+    case ResultType::Float: return kindOnly(Kind::Float);
+    case ResultType::DateTime: return kindOnly(Kind::DateTime);
+    case ResultType::Decimal: return kindOnly(Kind::Decimal);
+    case ResultType::Text: return kindOnly(Kind::Text);
+    case ResultType::UnicodeText: {
+      SqlType t = kindOnly(Kind::Text);
+      t.national = true;
+      return t;
+    }
+    case ResultType::FirstArgument: return arg(0);
+    case ResultType::WholeOfFirst: {
+      SqlType t = arg(0);
+      if (t.kind == Kind::Decimal) t = decimalOfScale(0);
+      return t;
+    }
+    case ResultType::Sum: {
+      const SqlType t = arg(0);
+      return t.kind == Kind::Bit ? kindOnly(Kind::Integer) : t;
+    }
+    case ResultType::Average: {
+      const SqlType t = arg(0);
+      if (t.kind != Kind::Decimal) return t;
+      return decimalOfScale(t.scale < 0 ? -1 : std::max(t.scale, 6));
+    }
+    case ResultType::FirstKnown: {
+      const SqlType t = arg(0);
+      return t.kind == Kind::Unknown ? arg(1) : t;
+    }
+    // Unlike isnull, these take the highest type among the values they may give.
+    case ResultType::Highest: {
+      SqlType t;
+      for (size_t i = 0; i < c.args.size(); ++i) t = higher(t, arg(i));
+      return t;
+    }
+    case ResultType::HighestOfResults: return higher(arg(1), arg(2));
   }
   return {};
 }
