@@ -5,6 +5,7 @@
 #include "db/core/error.h"
 #include "db/core/field.h"
 #include "db/translate/tokenizer.h"
+#include "db/translate/writer.h"
 
 namespace db::embedded {
 
@@ -21,9 +22,11 @@ const std::string kTransactionCount = "@@trancount";
 
 translate::VariableType integerType() { return {"int", {}}; }
 
-// The expression converted to the type, as a cast written in T-SQL.
+// The expression converted to the type, as a cast written in T-SQL. The
+// type's name is quoted: one given to sp_executesql comes from a text built
+// at run time.
 std::string converted(const std::string &expression, const translate::VariableType &type) {
-  std::string text = "cast((" + expression + ") as " + type.name;
+  std::string text = "cast((" + expression + ") as " + translate::SqlWriter::quoted(type.name);
   if (!type.args.empty()) {
     text += '(';
     for (size_t i = 0; i < type.args.size(); ++i) text += (i ? "," : "") + type.args[i];

@@ -143,6 +143,9 @@ TEST_F(Batches, ExecRunsBuiltText) {
        "SET @sql = N'SELECT ' + @cols + N' FROM (SELECT name, amount FROM Sale) s PIVOT (sum(amount) FOR name IN (' + "
        "@cols + N')) p'\nEXEC (@sql)",
        "12.5|580|9"},
+      // A type in the parameters' text is a type's name, whatever it holds.
+      {"EXEC sp_executesql N'SELECT @p', N'@p [int)) DELETE FROM Person --]', @p = 1; SELECT count(*) FROM Person",
+       "error:unsupported type 'int)) DELETE FROM Person --' in conversion at 1:8 / 5"},
       // The built text sees none of the batch's variables.
       {"DECLARE @x int = 1; EXEC ('SELECT @x')", "error:Must declare the scalar variable \"@x\". at 1:8"},
       // A DECLARE in a loop is made once: its value stays from one pass to the next.
