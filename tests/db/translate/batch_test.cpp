@@ -13,17 +13,21 @@ namespace {
 
 using Kind = BatchStatement::Kind;
 
+const char *kindName(Kind kind) {
+  static const char *const kNames[] = {"sql",   "begin", "commit",  "rollback", "nocount on", "nocount off",
+                                       "print", "use",   "declare", "set",      "select=",    "if",
+                                       "while", "block", "break",   "continue", "return",     "exec", "try"};
+  return kNames[static_cast<int>(kind)];
+}
+
 // Each statement as "kind: text", its text trimmed; the operand after " | ".
 std::vector<std::string> split(const std::string &batch, Dialect dialect = Dialect::TSql) {
-  static const char *const kNames[] = {"sql",     "begin", "commit", "rollback", "nocount on", "nocount off",
-                                       "print",   "use",   "declare", "set",     "select=",    "if",
-                                       "while",   "block", "break",   "continue", "return",    "exec",   "try"};
   std::vector<std::string> out;
   for (const BatchStatement &s : splitBatch(batch, dialect)) {
     std::string text = batch.substr(s.begin, s.end - s.begin);
     text.erase(0, text.find_first_not_of(" \n"));
     text.erase(text.find_last_not_of(" \n") + 1);
-    std::string line = std::string(kNames[static_cast<int>(s.kind)]) + ": " + text;
+    std::string line = std::string(kindName(s.kind)) + ": " + text;
     if (!s.operand.empty()) line += " | " + s.operand;
     out.push_back(line);
   }
@@ -78,13 +82,10 @@ TEST(SplitBatch, SessionStatements) {
 // The statements as a nested outline: "kind(operand)", a variable as
 // "@name:type=value", the statements a statement holds in braces.
 std::string outline(const std::vector<BatchStatement> &statements) {
-  static const char *const kNames[] = {"sql",   "begin", "commit", "rollback", "nocount on", "nocount off",
-                                       "print", "use",   "declare", "set",     "select=",    "if",
-                                       "while", "block", "break",   "continue", "return",    "exec",   "try"};
   std::string out;
   for (const BatchStatement &s : statements) {
     if (!out.empty()) out += "; ";
-    out += kNames[static_cast<int>(s.kind)];
+    out += kindName(s.kind);
     if (!s.operand.empty()) out += "(" + s.operand + ")";
     for (const BatchStatement::Variable &v : s.variables) {
       out += " " + v.name;
