@@ -153,6 +153,9 @@ BatchRun::Flow BatchRun::statement(const BatchStatement &s) {
       session_.noCount = s.kind == Kind::NoCountOn;
       setRowCount(0);
       return Flow::Next;
+    case Kind::SetOption:
+      setRowCount(0);
+      return Flow::Next;
     case Kind::Print: {
       const QVariant shown = value(s.operand);
       if (reader_.message) reader_.message(shown.isNull() ? QString() : Field(shown).asString());

@@ -175,6 +175,8 @@ class BatchReader {
       declare(s);
     } else if (first.isWord("set") && isVariable(at(1))) {
       assign(s);
+    } else if (first.isWord("set")) {
+      setOption(s);
     } else if (first.isWord("select") && assignsVariables()) {
       selectAssign(s);
     } else if (first.isWord("if") || first.isWord("while")) {
@@ -280,6 +282,36 @@ class BatchReader {
       }
       s.variables.push_back(std::move(variable));
     } while (at().isSymbol(",") && (++position_, true));
+  }
+
+  // SET of an option. The engine always reads committed rows, at least as
+  // strictly as any isolation level asks, and compares and adds as SQL Server
+  // does with the ANSI options ON; any other setting it cannot honour.
+  void setOption(BatchStatement &s) {
+    static const char *const kAlwaysOn[] = {"ansi_nulls",  "quoted_identifier",       "ansi_warnings", "arithabort",
+                                            "ansi_padding", "concat_null_yields_null", "ansi_null_dflt_on"};
+    const Token &option = at(1);
+    if (option.isWord("transaction") && at(2).isWord("isolation") && at(3).isWord("level")) {
+      position_ += 4;
+      static const char *const kLevels[][2] = {{"read", "uncommitted"}, {"read", "committed"}, {"repeatable", "read"},
+                                               {"serializable", nullptr}, {"snapshot", nullptr}};
+      for (const auto &[word, second] : kLevels) {
+        if (at().isWord(word) && (!second || at(1).isWord(second))) {
+          position_ += second ? 2 : 1;
+          s.kind = BatchStatement::Kind::SetOption;
+          return;
+        }
+      }
+      fail("expected an isolation level", at().pos);
+    }
+    const bool alwaysOn = std::any_of(std::begin(kAlwaysOn), std::end(kAlwaysOn), [&](const char *o) { return option.isWord(o); });
+    if (alwaysOn && at(2).isWord("on")) {
+      position_ += 3;
+      s.kind = BatchStatement::Kind::SetOption;
+      return;
+    }
+    fail("SET " + option.text + (at(2).kind == TokenKind::End ? "" : " " + at(2).text) + " is not supported in a batch",
+         option.pos);
   }
 
   // DECLARE @t TABLE (columns): a variable of type "table", its value the

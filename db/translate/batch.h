@@ -26,6 +26,7 @@ struct BatchStatement {
     Break, Continue, Return,
     Execute,       // EXEC (operand): the text the expression gives runs as a batch of its own
     TryCatch,      // BEGIN TRY body END TRY BEGIN CATCH otherwise END CATCH
+    SetOption,     // SET of an option whose setting the engine always has (SET ANSI_NULLS ON)
   };
   Kind kind = Kind::Sql;
   size_t begin = 0;
@@ -51,7 +52,8 @@ struct BatchStatement {
 // where its syntax ends, ";" between statements being optional, except before
 // a statement that begins with WITH. BEGIN TRAN[SACTION], COMMIT and ROLLBACK
 // (with TRAN, TRANSACTION or WORK and a name), SET NOCOUNT ON|OFF, PRINT
-// expression, USE database, DECLARE, SET @v, SELECT @v = ..., IF ... ELSE,
+// expression, USE database, SET of the options the engine keeps as SQL Server
+// has them by default, DECLARE, SET @v, SELECT @v = ..., IF ... ELSE,
 // WHILE, BEGIN ... END, BEGIN TRY ... END CATCH, BREAK, CONTINUE, RETURN and
 // EXEC (expression) are told
 // apart (the statements of a block, a loop or a branch in `body`); every

@@ -16,7 +16,8 @@ using Kind = BatchStatement::Kind;
 const char *kindName(Kind kind) {
   static const char *const kNames[] = {"sql",   "begin", "commit",  "rollback", "nocount on", "nocount off",
                                        "print", "use",   "declare", "set",      "select=",    "if",
-                                       "while", "block", "break",   "continue", "return",     "exec", "try"};
+                                       "while", "block", "break",   "continue", "return",     "exec", "try",
+                                       "option"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -121,6 +122,8 @@ TEST(SplitBatch, VariablesAndControlOfFlowNest) {
       {"exec (@sql + ' x')", "exec(@sql + ' x')"},
       {"exec sp_executesql N'select @p', N'@p int', @p = 3", "exec(N'select @p') @p=3 params N'@p int'"},
       {"begin tran select 1 commit", "begin; sql; commit"},
+      {"set transaction isolation level read uncommitted set ansi_nulls on set nocount on select 1",
+       "option; option; nocount on; sql"},
       {"begin try select 1/0 end try begin catch select error_number(); return end catch; print 1",
        "try {sql} else {sql; return}; print(1)"},
       // END is no alias of the table before it.
@@ -158,6 +161,11 @@ TEST(SplitBatch, ConstructsNotRunAreRefusedByName) {
       {"exec sp_executesql N'set @o = 1', N'@o int output', @o = @v output", "OUTPUT"},
       {"if 1 = 1 begin select 1", "BEGIN without its END"},
       {"set @a 1", "expected '='"},
+      {"set ansi_nulls off", "SET ansi_nulls off is not supported"},
+      {"set xact_abort on", "SET xact_abort on is not supported"},
+      {"set dateformat dmy", "SET dateformat dmy is not supported"},
+      {"set rowcount 10", "SET rowcount 10 is not supported"},
+      {"set transaction isolation level chaos", "expected an isolation level"},
       {"select @b", "Must declare the scalar variable \"@b\""},
       {"declare @b int declare @B int", "'@B' has already been declared"},
   };
