@@ -193,6 +193,15 @@ TEST_F(Batches, TemporaryTablesLiveForTheConnection) {
   const std::unique_ptr<db::Connection> other = db.connect(db::Dialect::TSql);
   EXPECT_EQ(batchText(*other, "SELECT count(*) FROM #names").rfind("error:Invalid object name '#names'.", 0), 0u);
   EXPECT_EQ(batch("DROP TABLE #names; CREATE TABLE #names (n int); SELECT count(*) FROM #names"), "0");
+  // The page "OBJECT_ID (Transact-SQL)": a temporary table is found in tempdb.
+  const char *dropFirst =
+      "IF OBJECT_ID(N'tempdb..#names') IS NOT NULL DROP TABLE #names\n"
+      "SELECT LastName INTO #names FROM Person WHERE LastName LIKE 'S%' SELECT count(*) FROM #names";
+  EXPECT_EQ(batch(dropFirst), "(1) / 1");
+  EXPECT_EQ(batch(dropFirst), "(1) / 1");
+  EXPECT_EQ(batch("SELECT OBJECT_ID('#names'), OBJECT_ID(N'dbo.Person', N'V'), OBJECT_ID('nothing') + 0, "
+                  "CASE WHEN OBJECT_ID(N'dbo.Person', N'U') > 0 AND OBJECT_ID('tempdb.dbo.#names') > 0 THEN 'both' END"),
+            "<null>|<null>|<null>|both");
 }
 
 // A table variable lives for its batch, in the batch that declares it alone.
