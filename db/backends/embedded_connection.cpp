@@ -562,6 +562,7 @@ void EmbeddedConnection::runBatch(const QString &sql, const BatchReader &reader)
   timer.start();
   requireOpen(sql);
   if (!batchSession_) batchSession_ = std::make_unique<embedded::BatchSession>();
+  if (!inTransaction()) batchSession_->transactions = 0;
   embedded::BatchRun(*this, *batchSession_, reader).run(sql);
   observe(sql, {}, timer.nsecsElapsed());
 }

@@ -78,7 +78,19 @@ ResultSet Connection::selectBatch(const QString &sql) {
     first = false;
     inFirst = false;
   };
-  runBatch(sql, reader);
+  // A report must not leave the program's connection in a transaction of its
+  // own, where the program's later writes would wait for a COMMIT that never comes.
+  const bool inTransactionBefore = inTransaction();
+  try {
+    runBatch(sql, reader);
+  } catch (...) {
+    if (!inTransactionBefore && inTransaction()) rollback();
+    throw;
+  }
+  if (!inTransactionBefore && inTransaction()) {
+    rollback();
+    throw Error(QStringLiteral("The batch left a transaction open; its work was rolled back."), sql);
+  }
   return ResultSet(std::move(columns), std::move(rows));
 }
 

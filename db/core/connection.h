@@ -100,7 +100,8 @@ class Connection {
   virtual void runBatch(const QString &sql, const BatchReader &reader);
   // The first result set of a batch, the whole batch having run, as SQL
   // Server's provider opens a batch under SET NOCOUNT ON; no columns when the
-  // batch gives no result set. Any error of the batch is thrown.
+  // batch gives no result set. Any error of the batch is thrown, and so is a
+  // transaction the batch began and left open, which is rolled back.
   ResultSet selectBatch(const QString &sql);
 
   virtual void beginTransaction() = 0;

@@ -282,6 +282,15 @@ TEST_F(Batches, AReportOpensTheFirstResultSet) {
   ASSERT_EQ(result.rowCount(), 1);
   EXPECT_EQ(result.field(0, 0).asInteger(), 5);
   EXPECT_EQ(statement_cases::rowsText(db.connection(), "select sum(ListPrice) from Product"), "3");
+  // A report's batch does not leave the connection in a transaction of its own.
+  statement_cases::expectRefused("BEGIN TRAN DELETE FROM Person SELECT 1", "left a transaction open", [&](const char *sql) {
+    db.connection().selectBatch(QString::fromUtf8(sql));
+  });
+  statement_cases::expectRefused("BEGIN TRAN DELETE FROM Person SELECT nothing FROM Person", "nothing",
+                                 [&](const char *sql) { db.connection().selectBatch(QString::fromUtf8(sql)); });
+  EXPECT_FALSE(db.connection().inTransaction());
+  EXPECT_EQ(statement_cases::rowsText(db.connection(), "select count(*) from Person"), "5");
+  EXPECT_EQ(batch("BEGIN TRAN COMMIT SELECT @@TRANCOUNT"), "0");
 }
 
 }  // namespace
