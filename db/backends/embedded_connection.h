@@ -87,6 +87,10 @@ class EmbeddedConnection final : public Connection {
   std::unordered_map<uint64_t, QDateTime> dateTimes_;
   std::string databaseName_;  // settings().database, for the translator
   std::unique_ptr<embedded::BatchSession> batchSession_;
+  // The one table of the connection whose identity an INSERT may give
+  // (SET IDENTITY_INSERT t ON); empty when none.
+  QString identityInsertTable_;
+  void setIdentityInsert(const translate::IdentityInsert &set, const QString &sql);
 };
 
 }  // namespace db

@@ -149,7 +149,12 @@ class BatchReader {
     if (after != position_) {
       position_ = after;
     } else if (dialect_ != Dialect::TSql || !tsqlStatement(s)) {
-      parser_.statement();
+      if (parser_.atMerge()) {
+        parser_.merge();
+        if (!at().isSymbol(";")) fail("A MERGE statement must be terminated by a semi-colon (;).", at().pos);
+      } else {
+        parser_.statement();
+      }
     }
     s.end = offset();
     return s;
@@ -175,7 +180,7 @@ class BatchReader {
       declare(s);
     } else if (first.isWord("set") && isVariable(at(1))) {
       assign(s);
-    } else if (first.isWord("set")) {
+    } else if (first.isWord("set") && !at(1).isWord("identity_insert")) {
       setOption(s);
     } else if (first.isWord("select") && assignsVariables()) {
       selectAssign(s);

@@ -124,6 +124,7 @@ TEST(SplitBatch, VariablesAndControlOfFlowNest) {
       {"begin tran select 1 commit", "begin; sql; commit"},
       {"set transaction isolation level read uncommitted set ansi_nulls on set nocount on select 1",
        "option; option; nocount on; sql"},
+      {"set identity_insert t on insert into t (id) values (1)", "sql; sql"},
       {"begin try select 1/0 end try begin catch select error_number(); return end catch; print 1",
        "try {sql} else {sql; return}; print(1)"},
       // END is no alias of the table before it.
@@ -177,6 +178,13 @@ TEST(SplitBatch, ConstructsNotRunAreRefusedByName) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.batch << ": " << e.what();
     }
   }
+}
+
+// SQL Server wants MERGE ended by ";", where the statement after it begins.
+TEST(SplitBatch, MergeEndsWithASemicolon) {
+  EXPECT_EQ(split("merge t2 using t3 s on t2.x = s.x when matched then delete;\nselect 1"),
+            (std::vector<std::string>{"sql: merge t2 using t3 s on t2.x = s.x when matched then delete", "sql: select 1"}));
+  EXPECT_THROW(split("merge t2 using t3 s on t2.x = s.x when matched then delete\nselect 1"), TranslateError);
 }
 
 }  // namespace
