@@ -33,6 +33,7 @@ class Lexer {
         return out;
       }
       readToken(t);
+      t.end = i_;
       if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::DateLiteral) {
         t.literal = literals_++;
       }

@@ -26,6 +26,7 @@ struct Token {
   ast::Pos pos;
   bool national = false;  // N'..'
   int literal = -1;       // for String, Number and DateLiteral: their order in the text
+  size_t end = 0;         // the byte just after it in the text
 
   bool is(TokenKind k, std::string_view t) const;
   bool isWord(std::string_view lowerWord) const;  // case-insensitive keyword test
