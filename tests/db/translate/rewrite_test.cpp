@@ -322,7 +322,8 @@ TEST(Rewrites, TranslateMerge) {
             "DELETE FROM stay AS \"t\" WHERE t.rowid IN (SELECT r FROM \"#merge_target_row_matched_twice\" WHERE k "
             "IN (1)); "
             "UPDATE stay AS \"t\" SET zt = s.id FROM rent AS s WHERE t.rowid IN (SELECT r FROM "
-            "\"#merge_target_row_matched_twice\" WHERE k IN (2)) AND t.dh = s.dh; "
+            "\"#merge_target_row_matched_twice\" WHERE k IN (2)) AND t.dh = s.dh "
+            "AND CASE WHEN s.id = 0 THEN 1 WHEN 1 THEN 2 END = 2; "
             "DROP TABLE \"#merge_target_row_matched_twice\"");
 }
 
