@@ -192,9 +192,10 @@ double HandWrittenFloor::run() {
     for (const Binding &binding : step.bindings) bind(step.statement, binding.index, binding.value);
     const int columns = readRows(file_, step.statement, rows);
     const qint64 nanoseconds = timer.nsecsElapsed();
-    cpuNanoseconds_ += threadCpuNanoseconds() - cpuBefore;
+    const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
+    cpuNanoseconds_ += cpu;
     total += nanoseconds;
-    byForm_[step.formText] += nanoseconds;
+    byForm_[step.formText] += cpu;
     if (step.engine->isQuery) {
       check(step, rows, columns);
     } else if (sqlite3_changes(file_.handle()) != step.engine->changed) {

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include "tools/auditbench/cputime.h"
+
 namespace auditbench {
 
 RecordingConnection::RecordingConnection(std::unique_ptr<db::Connection> engine)
@@ -15,19 +17,23 @@ void RecordingConnection::openConnection() {
 }
 
 int RecordingConnection::execute(const QString &sql, const db::Params &params) {
+  const long long cpuBefore = threadCpuNanoseconds();
   const int changed = engine_->execute(sql, params);
+  const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
   QElapsedTimer timer;
   timer.start();
-  recorded_.push_back({sql, params, lastNanoseconds_, false, {}, changed});
+  recorded_.push_back({sql, params, lastNanoseconds_, false, {}, changed, cpu});
   copyingNanoseconds_ += timer.nsecsElapsed();
   return changed;
 }
 
 db::ResultSet RecordingConnection::select(const QString &sql, const db::Params &params) {
+  const long long cpuBefore = threadCpuNanoseconds();
   db::ResultSet rows = engine_->select(sql, params);
+  const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
   QElapsedTimer timer;
   timer.start();
-  recorded_.push_back({sql, params, lastNanoseconds_, true, rows, 0});
+  recorded_.push_back({sql, params, lastNanoseconds_, true, rows, 0, cpu});
   copyingNanoseconds_ += timer.nsecsElapsed();
   return rows;
 }

@@ -21,6 +21,7 @@ struct RecordedStatement {
   bool isQuery = false;
   db::ResultSet rows;  // a query's
   int changed = 0;     // a statement's rows changed
+  qint64 cpuNanoseconds = 0;  // the thread's CPU time for the whole call
 };
 
 class RecordingConnection final : public db::Connection {
