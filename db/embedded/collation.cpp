@@ -284,13 +284,12 @@ int compareDateTimes(std::string_view a, std::string_view b) {
   // their bytes, whether both read as date-times (the fields are fixed-width,
   // most significant first) or not (then they compare as texts, which for
   // digits and the same separators at the same places is the byte order too).
-  // A day against the same day with a time takes the full way.
+  // A day against the same day with a time takes the full way. Equal texts,
+  // what grouping by a day meets row after row, need no look at the layout.
+  if (sameBytes(a, b)) return 0;
   if (hasStoredLayout(a) && hasStoredLayout(b)) {
     const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (prefix != 0) return prefix < 0 ? -1 : 1;
-    if (a.size() == b.size()) return 0;
-  } else if (sameBytes(a, b)) {
-    return 0;
   }
   SortKey keyA, keyB;
   makeKey(a, keyA);
