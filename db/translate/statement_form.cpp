@@ -33,13 +33,13 @@ struct StatementText {
 // Integers share their form whatever their value, and so do decimals of one
 // scale (a decimal's scale is part of its type, which shows in its text); any
 // other number keeps its text in the form.
-std::string numberClass(const std::string &text) {
+std::string numberClass(std::string_view text) {
   switch (numberForm(text)) {
     case NumberForm::Integer: return "i";
     case NumberForm::Decimal: return "d" + std::to_string(text.size() - text.find('.') - 1);
     case NumberForm::Other: break;
   }
-  return "n" + text;
+  return "n" + std::string(text);
 }
 
 // Each piece goes in with its length, so that no two texts share a key.
@@ -54,23 +54,29 @@ StatementText formOf(std::string_view sql, const DialectInfo &dialect, char dial
   StatementText form;
   form.key.reserve(sql.size() * 2);
   form.key += dialectMark;
-  for (Token &t : tokenize(sql, dialect)) {
+  // Read without positions or copies: every statement the connection runs comes this way.
+  for (const TokenSpan &t : scanTokens(sql, dialect)) {
     form.key += static_cast<char>('a' + static_cast<int>(t.kind));
     switch (t.kind) {
       case TokenKind::String:
         form.key += t.national ? 'N' : 's';
+        form.literals.push_back({t.kind, t.value()});
         break;
       case TokenKind::Number:
         append(form.key, numberClass(t.text));
+        form.literals.push_back({t.kind, std::string(t.text)});
+        break;
+      case TokenKind::DateLiteral:  // its value is kept
+        append(form.key, t.text);
+        form.literals.push_back({t.kind, std::string(t.text)});
         break;
       case TokenKind::Parameter:
         form.hasParameters = true;
         append(form.key, t.text);
         break;
-      default:  // words, names, symbols, and Jet dates, whose value is kept
+      default:  // words, names and symbols; a name's doubled quotes as written
         append(form.key, t.text);
     }
-    if (t.literal >= 0) form.literals.push_back({t.kind, std::move(t.text)});
   }
   return form;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/translate/translate.h"
@@ -54,7 +55,9 @@ class FormCache {
     std::vector<bool> bound;  // the same for every template of the form
     std::map<std::string, Template> templates;  // by the values of the literals not bound
   };
-  std::map<std::string, Form> forms_;
+  // Hashed: keys are long and share long beginnings ("insert into Rep_KF_FK(..."),
+  // which a tree would compare again at every step of a look-up.
+  std::unordered_map<std::string, Form> forms_;
   size_t templates_ = 0;
 };
 

@@ -37,6 +37,24 @@ struct Token {
 // belongs to no token.
 std::vector<Token> tokenize(std::string_view sql, const DialectInfo &dialect);
 
+// A token where it stands in the statement's text, for readers that need
+// neither positions nor copies: `text` is a Token's text, except that a quoted
+// token's doubled closing character (`doubled`) stands for one, as in value().
+struct TokenSpan {
+  TokenKind kind = TokenKind::End;
+  std::string_view text;  // a quoted token's inside, without its quotes
+  size_t start = 0;       // where the token begins (its N or opening quote)
+  bool national = false;
+  bool doubled = false;
+  char close = 0;         // a quoted token's closing character
+
+  std::string value() const;  // the Token's text
+};
+
+// The tokens of tokenize(), without the End token, read the same way and
+// failing the same way.
+std::vector<TokenSpan> scanTokens(std::string_view sql, const DialectInfo &dialect);
+
 // Throws the TranslateError of `construct` at `pos`.
 [[noreturn]] void fail(const std::string &construct, const ast::Pos &pos);
 
