@@ -13,15 +13,16 @@ std::string folded(std::string text) {
   return text;
 }
 
-// Each column's name, declared type and whether it is the identity: the DDL
+// Each column's name, declared type, whether it is the identity (the DDL
 // declares that one INTEGER PRIMARY KEY AUTOINCREMENT, the one key SQLite
-// never gives out twice. (?1: the table, ?2: its database or NULL.)
+// never gives out twice) and whether it is declared NOT NULL. (?1: the table,
+// ?2: its database or NULL.)
 constexpr const char *kColumnsOfTable =
     "SELECT name, type, pk = 1 AND type = 'INTEGER' AND ?2 IS NULL AND EXISTS ("
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE AND sql LIKE '%AUTOINCREMENT%' "
     "UNION ALL "
     "SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE AND sql LIKE '%AUTOINCREMENT%'"
-    ") FROM pragma_table_info(?1, ?2)";
+    "), \"notnull\" FROM pragma_table_info(?1, ?2)";
 
 }  // namespace
 
@@ -63,7 +64,7 @@ const std::vector<translate::Catalog::Column> *EmbeddedCatalog::columns(const st
       const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(info, 0));
       const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(info, 1));
       read->push_back({name ? name : "", translate::typeOfDeclaredColumn(type ? type : ""),
-                       sqlite3_column_int(info, 2) != 0});
+                       sqlite3_column_int(info, 2) != 0, sqlite3_column_int(info, 3) != 0});
     }
     sqlite3_reset(info);
     found = tables_.emplace(key, std::move(read)).first;

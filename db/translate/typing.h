@@ -42,6 +42,7 @@ class Catalog {
     std::string name;
     SqlType type;
     bool identity = false;  // the table's IDENTITY column
+    bool notNull = false;   // declared NOT NULL
   };
   virtual ~Catalog() = default;
   // The columns of a table in their order; nullptr for a table it does not know.
