@@ -16,23 +16,37 @@ void RecordingConnection::openConnection() {
   if (!engine_->isOpen()) engine_->open();
 }
 
-int RecordingConnection::execute(const QString &sql, const db::Params &params) {
-  const long long cpuBefore = threadCpuNanoseconds();
-  const int changed = engine_->execute(sql, params);
-  const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
-  QElapsedTimer timer;
+namespace {
+
+// Runs `call`, giving its CPU time in `cpu`. Reading the CPU clock takes a
+// call into the kernel: those readings are added to `copying` with `timer`,
+// which goes on running for the copy the caller makes, not to the engine's time.
+template <typename Call>
+auto measured(Call &&call, qint64 &cpu, QElapsedTimer &timer, qint64 &copying) {
   timer.start();
+  const long long cpuBefore = threadCpuNanoseconds();
+  copying += timer.nsecsElapsed();
+  auto result = call();
+  timer.restart();
+  cpu = threadCpuNanoseconds() - cpuBefore;
+  return result;
+}
+
+}  // namespace
+
+int RecordingConnection::execute(const QString &sql, const db::Params &params) {
+  qint64 cpu = 0;
+  QElapsedTimer timer;
+  const int changed = measured([&] { return engine_->execute(sql, params); }, cpu, timer, copyingNanoseconds_);
   recorded_.push_back({sql, params, lastNanoseconds_, false, {}, changed, cpu});
   copyingNanoseconds_ += timer.nsecsElapsed();
   return changed;
 }
 
 db::ResultSet RecordingConnection::select(const QString &sql, const db::Params &params) {
-  const long long cpuBefore = threadCpuNanoseconds();
-  db::ResultSet rows = engine_->select(sql, params);
-  const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
+  qint64 cpu = 0;
   QElapsedTimer timer;
-  timer.start();
+  db::ResultSet rows = measured([&] { return engine_->select(sql, params); }, cpu, timer, copyingNanoseconds_);
   recorded_.push_back({sql, params, lastNanoseconds_, true, rows, 0, cpu});
   copyingNanoseconds_ += timer.nsecsElapsed();
   return rows;

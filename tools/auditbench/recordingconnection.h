@@ -29,7 +29,7 @@ class RecordingConnection final : public db::Connection {
   explicit RecordingConnection(std::unique_ptr<db::Connection> engine);
 
   const std::vector<RecordedStatement> &recorded() const { return recorded_; }
-  // Time spent keeping the copies: not the engine's work.
+  // Time spent keeping the copies and reading the CPU clock: not the engine's work.
   qint64 copyingNanoseconds() const { return copyingNanoseconds_; }
   db::Connection &engine() { return *engine_; }
 
