@@ -19,17 +19,6 @@ constexpr size_t kMaxKept = 2000;
 // one takes 250,000): a statement with more literals keeps them written in.
 constexpr size_t kMaxBound = 999;
 
-struct TextLiteral {
-  TokenKind kind;
-  std::string text;
-};
-
-struct StatementText {
-  std::string key;
-  std::vector<TextLiteral> literals;
-  bool hasParameters = false;
-};
-
 // Integers share their form whatever their value, and so do decimals of one
 // scale (a decimal's scale is part of its type, which shows in its text); any
 // other number keeps its text in the form.
@@ -50,12 +39,15 @@ void append(std::string &key, std::string_view piece) {
 }
 
 // The key starts with a mark of the dialect: the same text may mean another thing in each.
-StatementText formOf(std::string_view sql, const DialectInfo &dialect, char dialectMark) {
-  StatementText form;
-  form.key.reserve(sql.size() * 2);
+void readForm(std::string_view sql, const DialectInfo &dialect, char dialectMark, std::vector<TokenSpan> &spans,
+              StatementText &form) {
+  form.key.clear();
+  form.literals.clear();
+  form.hasParameters = false;
   form.key += dialectMark;
   // Read without positions or copies: every statement the connection runs comes this way.
-  for (const TokenSpan &t : scanTokens(sql, dialect)) {
+  scanTokens(sql, dialect, spans);
+  for (const TokenSpan &t : spans) {
     form.key += static_cast<char>('a' + static_cast<int>(t.kind));
     switch (t.kind) {
       case TokenKind::String:
@@ -78,7 +70,6 @@ StatementText formOf(std::string_view sql, const DialectInfo &dialect, char dial
         append(form.key, t.text);
     }
   }
-  return form;
 }
 
 // The literals not bound, as a key.
@@ -137,7 +128,8 @@ void FormCache::clear() {
 
 FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, const Context &context) {
   const DialectInfo &info = dialectInfo(dialect);
-  StatementText text = formOf(sql, info, dialect == Dialect::Jet ? 'j' : 't');
+  StatementText &text = text_;
+  readForm(sql, info, dialect == Dialect::Jet ? 'j' : 't', spans_, text);
   const std::string &key = text.key;
   auto single = [&](const Written &written) -> FormTranslation {
     return {written.translation, written.withParameters ? bindings(text, written.bound) : std::vector<BoundLiteral>{},

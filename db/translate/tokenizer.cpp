@@ -45,14 +45,14 @@ class Lexer {
  public:
   Lexer(std::string_view sql, const DialectInfo &dialect) : sql_(sql), dialect_(dialect) {}
 
-  std::vector<TokenSpan> run() {
-    std::vector<TokenSpan> out;
+  void run(std::vector<TokenSpan> &out) {
+    out.clear();
     // About one token in five characters of a statement: growing the list
     // step by step would move every token several times.
     out.reserve(sql_.size() / 4 + 4);
     for (;;) {
       skipBlanks();
-      if (i_ >= sql_.size()) return out;
+      if (i_ >= sql_.size()) return;
       TokenSpan t;
       t.start = i_;
       readToken(t);
@@ -229,10 +229,13 @@ std::string TokenSpan::value() const {
   return single;
 }
 
-std::vector<TokenSpan> scanTokens(std::string_view sql, const DialectInfo &dialect) { return Lexer(sql, dialect).run(); }
+void scanTokens(std::string_view sql, const DialectInfo &dialect, std::vector<TokenSpan> &out) {
+  Lexer(sql, dialect).run(out);
+}
 
 std::vector<Token> tokenize(std::string_view sql, const DialectInfo &dialect) {
-  const std::vector<TokenSpan> spans = scanTokens(sql, dialect);
+  std::vector<TokenSpan> spans;
+  scanTokens(sql, dialect, spans);
   std::vector<Token> out;
   out.reserve(spans.size() + 1);
   Positions positions(sql);

@@ -52,8 +52,10 @@ struct TokenSpan {
 };
 
 // The tokens of tokenize(), without the End token, read the same way and
-// failing the same way.
-std::vector<TokenSpan> scanTokens(std::string_view sql, const DialectInfo &dialect);
+// failing the same way, into `out` (emptied first: a reader of many statements
+// keeps one list, whose room a long statement would otherwise ask of the heap
+// every time).
+void scanTokens(std::string_view sql, const DialectInfo &dialect, std::vector<TokenSpan> &out);
 
 // Throws the TranslateError of `construct` at `pos`.
 [[noreturn]] void fail(const std::string &construct, const ast::Pos &pos);
