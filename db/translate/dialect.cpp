@@ -1,5 +1,7 @@
 #include "db/translate/dialect.h"
 
+#include <initializer_list>
+
 #include "db/embedded/collation_names.h"
 #include "db/translate/tokenizer.h"
 
@@ -220,7 +222,59 @@ DialectInfo buildJet() {
   return d;
 }
 
+// Each function the translation may write, once. The text arguments matter to
+// T-SQL only: there a decimal given to them shows every decimal of its scale.
+const std::map<std::string, WrittenFunction, std::less<>> &writtenFunctions() {
+  using R = ResultType;
+  static const std::map<std::string, WrittenFunction, std::less<>> functions = [] {
+    std::map<std::string, WrittenFunction, std::less<>> f;
+    auto add = [&](R result, std::initializer_list<const char *> names, std::vector<size_t> textArguments = {}) {
+      for (const char *name : names) f[name] = {result, textArguments};
+    };
+    auto aggregate = [&](R result, std::initializer_list<const char *> names) {
+      for (const char *name : names) f[name] = {result, {}, true};
+    };
+    aggregate(R::Integer, {"count"});
+    aggregate(R::Sum, {"sum"});
+    aggregate(R::Average, {"avg", "t_avg"});
+    aggregate(R::FirstArgument, {"min", "max"});
+    for (const char *name : {"row_number", "rank", "dense_rank", "ntile"}) f[name] = {R::Integer, {}, false, true};
+    add(R::Named, {"convert", "t_store", "t_number_text"});
+    add(R::Integer, {"datediff", "datepart", "year", "month", "day", "last_insert_rowid", "isdate", "t_datalength",
+                     "isnumeric"});
+    add(R::Integer, {"len", "length", "ascii", "unicode"}, {0});
+    add(R::Integer, {"charindex"}, {0, 1});
+    add(R::Integer, {"patindex"}, {1});
+    add(R::Float, {"sqrt", "square", "exp", "log", "log10", "pi", "sin", "cos", "tan", "cot", "asin", "acos", "atan",
+                   "atn2", "t_float_add", "t_float_sub", "t_float_mul", "t_float_div"});
+    add(R::DateTime, {"getdate", "dateadd", "t_today", "t_jet_dateserial", "t_jet_timeserial", "t_datetime_add"});
+    add(R::Decimal, {"t_decimal"});
+    add(R::Text, {"space", "str", "t_format", "t_concat", "char", "t_decimal_text"});
+    add(R::Text, {"left", "right", "substring", "upper", "lower", "ltrim", "rtrim", "trim", "replicate", "reverse",
+                  "quotename"},
+        {0});
+    add(R::Text, {"replace"}, {0, 1, 2});
+    add(R::Text, {"stuff"}, {0, 3});
+    add(R::UnicodeText, {"nchar"});
+    add(R::FirstArgument, {"abs", "round", "nullif", "sign", "power"});
+    add(R::WholeOfFirst, {"floor", "ceiling"});
+    add(R::FirstKnown, {"ifnull"});
+    add(R::Highest, {"coalesce"});
+    add(R::HighestOfResults, {"iif"});
+    add(R::Unknown, {"datalength", "datename", "t_ident_current", "t_jet_string", "t_val", "t_jet_fix",
+                     "t_jet_round", "t_jet_asc"});
+    return f;
+  }();
+  return functions;
+}
+
 }  // namespace
+
+const WrittenFunction *writtenFunction(std::string_view name) {
+  const auto &functions = writtenFunctions();
+  auto it = functions.find(name);
+  return it == functions.end() ? nullptr : &it->second;
+}
 
 const FunctionRule *DialectInfo::function(std::string_view lowerName) const {
   auto it = functions.find(lowerName);

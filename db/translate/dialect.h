@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/translate/ast.h"
 #include "db/translate/translate.h"
@@ -36,6 +37,40 @@ struct FunctionRule {
   int maxArgs = 0;      // -1: any number
   std::string extra;    // the fixed part or the convert type
 };
+
+// The type of a function's result, as the typing pass works it out (typing.h).
+enum class ResultType {
+  Unknown,           // no conversion is ever written for it
+  Named,             // convert('type', x) and kin: the type the first argument names
+  Integer,
+  Float,
+  DateTime,
+  Decimal,           // of no known scale
+  Text,
+  UnicodeText,
+  FirstArgument,     // the type of the first argument
+  WholeOfFirst,      // floor, ceiling: the first argument's, a decimal losing its decimals
+  Sum,               // the first argument's; a sum of bits is a whole number
+  Average,           // the first argument's; a decimal keeps at least six decimals
+  FirstKnown,        // ifnull(a, b): a's type, or b's when a's is not known
+  Highest,           // coalesce: the highest type among the arguments
+  HighestOfResults,  // iif(c, a, b): the higher of a's and b's
+};
+
+// What the translator knows of a function as the translation writes it: the
+// target of a FunctionRule, or a runtime function a rewrite puts in.
+struct WrittenFunction {
+  ResultType result = ResultType::Unknown;
+  // Positions (from 0) of the arguments the function reads as texts: a decimal
+  // given there is written out with every decimal of its scale first.
+  std::vector<size_t> textArguments;
+  bool aggregate = false;  // takes DISTINCT and OVER, and groups the rows
+  bool ranking = false;    // exists only over an ordered window
+};
+
+// A function by the name the translation writes; nullptr for a function the
+// translator never writes.
+const WrittenFunction *writtenFunction(std::string_view name);
 
 // How a declared column type becomes an SQLite column type (writer_ddl.cpp).
 enum class TypeClass { Text, DateTime, Integer, Real, Exact, Blob, Counter };

@@ -82,8 +82,7 @@ void nameOfDatePart(ExprPtr &e, Call &c) {
 
 // Ranking functions exist only over an ordered window; OVER applies to them
 // and to the aggregates alone.
-void checkWindow(const Call &c, bool aggregate, const Pos &pos) {
-  const bool ranking = c.name == "row_number" || c.name == "rank" || c.name == "dense_rank" || c.name == "ntile";
+void checkWindow(const Call &c, bool aggregate, bool ranking, const Pos &pos) {
   if (ranking && (!c.over || c.over->orderBy.empty())) {
     fail("the function '" + c.name + "' must have an OVER clause with ORDER BY", pos);
   }
@@ -118,9 +117,10 @@ const FunctionRule &checkedRule(const Call &c, const DialectInfo &dialect, const
     fail("wrong number of arguments to '" + c.name + "'", pos);
   }
   if (c.star && c.name != "count") fail("'*' is no argument of '" + c.name + "'", pos);
-  const bool aggregate = c.name == "count" || c.name == "sum" || c.name == "avg" || c.name == "min" || c.name == "max";
+  const WrittenFunction *written = writtenFunction(rule->target);
+  const bool aggregate = written && written->aggregate;
   if (c.distinct && !aggregate) fail("DISTINCT in '" + c.name + "'", pos);
-  checkWindow(c, aggregate, pos);
+  checkWindow(c, aggregate, written && written->ranking, pos);
   return *rule;
 }
 

@@ -66,7 +66,7 @@ bool contains(const std::vector<std::string> &names, const std::string &name) {
 TableRefPtr pivotToGroups(Pivot &p, const Resolver &resolver, Pos pos) {
   auto &aggregate = std::get<Call>(p.aggregate->node);
   const std::string &fn = aggregate.name;
-  if (fn != "sum" && fn != "t_avg" && fn != "count" && fn != "min" && fn != "max") {
+  if (const WrittenFunction *function = writtenFunction(fn); !function || !function->aggregate) {
     fail("PIVOT with '" + fn + "', which is no aggregate", pos);
   }
   const auto *value = std::get_if<Column>(&aggregate.args.front()->node);
@@ -128,8 +128,8 @@ TableRefPtr unpivotToUnion(Unpivot &u, const Resolver &resolver, Pos pos) {
 
 bool isAggregate(const Expr &e) {
   const auto *c = std::get_if<Call>(&e.node);
-  return c && !c->over &&
-         (c->name == "sum" || c->name == "t_avg" || c->name == "count" || c->name == "min" || c->name == "max");
+  const WrittenFunction *function = c ? writtenFunction(c->name) : nullptr;
+  return function && function->aggregate && !c->over;
 }
 
 bool isWholeOne(const ExprPtr &e) {

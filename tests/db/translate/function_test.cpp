@@ -2,6 +2,7 @@
 // functions, with their arguments in the runtime's forms.
 
 #include "cases.h"
+#include "db/translate/dialect.h"
 
 namespace db::translate::test {
 namespace {
@@ -118,6 +119,17 @@ TEST(TranslateFunctions, JetIntervalCodes) {
     expectCases(J, {{("select datediff('" + k + "', a, b), dateadd(\"" + k + "\", 1, d), datepart('" +
                       k + "', d)").c_str(),
                      ("SELECT " + difference + ", dateadd('" + c + "', 1, d), datepart('" + c + "', d)").c_str()}});
+  }
+}
+
+// A function without a typing would leave its result of no known type, and the
+// conversions SQL Server makes around it would go unwritten without a word.
+TEST(TranslateFunctions, EveryFunctionOfEitherDialectIsKnownAsWritten) {
+  for (Dialect dialect : {T, J}) {
+    for (const auto &[name, rule] : dialectInfo(dialect).functions) {
+      if (rule.target.empty()) continue;  // written as an expression, not a call
+      EXPECT_NE(writtenFunction(rule.target), nullptr) << name << " -> " << rule.target;
+    }
   }
 }
 
