@@ -5,18 +5,14 @@
 // same NOT IN read as a value, which the engine leaves as it is.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
-#include <QFile>
 #include <QStringList>
 
-#include "db/backends/embedded_catalog.h"
-#include "db/embedded/runtime.h"
-#include "db/translate/translate.h"
 #include "temp_database.h"
+#include "translated_plan.h"
 
 namespace {
 
@@ -42,29 +38,7 @@ class NotInSubquery : public ::testing::Test {
     return out.join(QLatin1Char(';'));
   }
 
-  // SQLite's plan of the statement as the engine translates it.
-  std::string planOf(const std::string &sql) {
-    sqlite3 *handle = nullptr;
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(db.file()).constData(), &handle), SQLITE_OK);
-    db::embedded::registerRuntime(handle);
-    db::embedded::EmbeddedCatalog catalog(handle);
-    catalog.refresh();
-    db::translate::Context context;
-    context.catalog = &catalog;
-    const db::translate::Translation t = db::translate::translate(sql, db::translate::Dialect::TSql, context);
-    std::string plan;
-    sqlite3_stmt *statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(handle, ("EXPLAIN QUERY PLAN " + t.statements.front()).c_str(), -1, &statement, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(handle);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      plan += reinterpret_cast<const char *>(sqlite3_column_text(statement, 3));
-      plan += '\n';
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close_v2(handle);
-    return plan;
-  }
+  std::string planOf(const std::string &sql) { return translatedPlan(db.file(), sql); }
 
   TempDatabase db;
 };
