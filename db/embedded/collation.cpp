@@ -286,11 +286,9 @@ int compareDateTimes(std::string_view a, std::string_view b) {
   // digits and the same separators at the same places is the byte order too).
   // A day against the same day with a time takes the full way. Equal texts,
   // what grouping by a day meets row after row, need no look at the layout.
-  if (sameBytes(a, b)) return 0;
-  if (hasStoredLayout(a) && hasStoredLayout(b)) {
-    const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-    if (prefix != 0) return prefix < 0 ? -1 : 1;
-  }
+  const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (prefix == 0 && a.size() == b.size()) return 0;
+  if (prefix != 0 && hasStoredLayout(a) && hasStoredLayout(b)) return prefix < 0 ? -1 : 1;
   SortKey keyA, keyB;
   makeKey(a, keyA);
   makeKey(b, keyB);
