@@ -78,9 +78,9 @@ void accumulate(sqlite3_context *context, sqlite3_value *value, int sign) {
   state->sawFraction = state->sawFraction || !number->integer;
   if (!state->inexact) {
     const std::optional<int64_t> units = tenThousandthsOf(*number);
-    int64_t sum = 0;
-    if (units && !__builtin_add_overflow(state->tenThousandths, sign * *units, &sum)) {
-      state->tenThousandths = sum;
+    int64_t running = 0;
+    if (units && !__builtin_add_overflow(state->tenThousandths, sign * *units, &running)) {
+      state->tenThousandths = running;
       return;
     }
     if (auto term = decimalOf(*number)) {

@@ -155,7 +155,8 @@ bool picksByKey(std::vector<ExprPtr *> &terms, const Scope &scope) {
   for (ExprPtr *term : terms) {
     auto *equality = std::get_if<Binary>(&(*term)->node);
     if (!equality || equality->op != BinOp::Eq) continue;
-    for (auto [column, value] : {std::pair{&equality->left, &equality->right}, std::pair{&equality->right, &equality->left}}) {
+    for (auto [column, value] :
+         {std::pair{&equality->left, &equality->right}, std::pair{&equality->right, &equality->left}}) {
       const auto *c = std::get_if<Column>(&(*column)->node);
       const Reads reads = readsOf(*value, scope);
       if (c && scope.holds(*c) && !reads.inner && !reads.nested) return true;
@@ -173,11 +174,6 @@ ExprPtr selectOne(SelectPtr query, ExprPtr where, const Pos &pos) {
   return make(Unary{Unary::Op::Not, make(Exists{std::move(query)}, pos)}, pos);
 }
 
-ExprPtr both(ExprPtr a, ExprPtr b, const Pos &pos) {
-  if (!a) return b;
-  return make(Binary{BinOp::And, std::move(a), std::move(b)}, pos);
-}
-
 void rewriteNotIn(ExprPtr &e, const Resolver &resolver) {
   auto &in = std::get<In>(e->node);
   Select &query = *in.query;
@@ -190,7 +186,8 @@ void rewriteNotIn(ExprPtr &e, const Resolver &resolver) {
   const Catalog::Column *keyColumn = key && scope->holds(*key) ? scope->find(*key) : nullptr;
   if (!keyColumn) return;
   const Reads outer = readsOf(in.operand, *scope);
-  if (outer.inner || outer.nested || outer.collated) return;
+  // o is read up to three times: only a plain value of the outer row is.
+  if (outer.inner || outer.nested || outer.collated || outer.calls) return;
   std::vector<ExprPtr *> terms;
   conjunctsOf(core.where, terms);
   if (readsOf(core.where, *scope).nested || !picksByKey(terms, *scope)) return;
@@ -206,7 +203,7 @@ void rewriteNotIn(ExprPtr &e, const Resolver &resolver) {
     match = make(Binary{BinOp::Or, std::move(match), make(IsNull{std::move(inner), false}, pos)}, pos);
   }
   ExprPtr rest = std::move(rows->cores.front().where);
-  ExprPtr noMatch = selectOne(std::move(rows), both(std::move(rest), std::move(match), pos), pos);
+  ExprPtr noMatch = selectOne(std::move(rows), make(Binary{BinOp::And, std::move(rest), std::move(match)}, pos), pos);
   ExprPtr sameRest = std::move(sameRows->cores.front().where);
   ExprPtr noRows = selectOne(std::move(sameRows), std::move(sameRest), pos);
   e = make(Binary{BinOp::And, std::move(noMatch),

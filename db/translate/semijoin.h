@@ -30,8 +30,9 @@ void existsToIn(ast::Statement &statement, const Catalog *catalog);
 // which keeps NOT IN's answer for NULLs: none where o is NULL unless the
 // subquery finds no row, none where i is NULL in a row it finds. i must be a
 // column of the subquery's tables (IS NULL left out when it is declared NOT
-// NULL), o must read none of them, and R must hold "column = value" on one
-// of them, so that each outer row looks up the rows of one key.
+// NULL), o a plain value of the outer row that reads none of them, and R must
+// hold "column = value" on one of them, so that each outer row looks up the
+// rows of one key.
 void notInToNotExists(ast::Statement &statement, const Catalog *catalog);
 
 }  // namespace db::translate
