@@ -151,6 +151,9 @@ void UpgradeRun::createLookupIndexes() {
   // the state: nearly every stay is closed, and an index by state would be
   // taken for a short read by every search for closed stays.
   createLookupIndex(QStringLiteral("rzxx_state"), QStringLiteral("rzxx"), QStringLiteral("id, zt, dh"));
+  // The business summary finds the first room-rent line of a stay among the
+  // lines naming the same first bill and room.
+  createLookupIndex(QStringLiteral("zwb_first"), QStringLiteral("zwb"), QStringLiteral("dh_0, fh_0"));
 }
 
 // The night audit reads these tables by day and bill; without an index every

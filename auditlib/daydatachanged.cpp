@@ -39,8 +39,13 @@ int DayDataChanged(const QString &dateText) {
       SysInfo.AuditMode == 0
           ? QStringLiteral(" from zwb where xmlx<>'押金' and xmlx<>'定金' and ") + auditcore::ChargeDateColumn +
                 QLatin1Char(' ') + window
-          : QStringLiteral(" from zwb where xmlx<>'押金' and xmlx<>'定金' and dh+fh in (select a.dh+a.fh from "
-                           "rzmx a, rzxx b where a.zt=2 and b.zt=2 and a.dh=b.dh  and lddate ") +
+          // A charge of a stay checked out in the window: bill and room both
+          // the stay's (joined alone, bill D003 room 8201 read as bill D0038
+          // room 201), their joined texts alike too, as padded char columns
+          // have always been told apart.
+          : QStringLiteral(" from zwb where xmlx<>'押金' and xmlx<>'定金' and exists(select null from rzmx a, rzxx b "
+                           "where a.dh=zwb.dh and a.fh=zwb.fh and a.dh+a.fh=zwb.dh+zwb.fh and a.zt=2 and b.zt=2 and "
+                           "a.dh=b.dh  and lddate ") +
                 window + QLatin1Char(')');
   // The report counts the house bill's other charges at list price (what was
   // taken off them is a payment there), so the charges count them so too.

@@ -38,27 +38,19 @@ struct Period {
 // stay that a rent line of the period names, and such a line belongs to that
 // stay's bill, which the period's rent lines name. The rest of the ledger is
 // mended when a period of its own is shown. The item is tested first, so that
-// only rent lines are looked up. Most lines name a stay of their own first
-// bill, which the bill's index finds; only the lines that name none are
-// looked up among all the stays (a stay found by its bill is one of those
-// found among all, so the lines updated are the same). A line that already
+// only rent lines are looked up. A line names a stay only through its first
+// bill, so the stays are looked up by that bill's index. A line that already
 // names its own bill and room, byte for byte, would be set to what it holds:
-// it is passed over before any stay is looked up, so that the lines naming no
-// stay at all, once mended, are not looked up among all the stays again. The
-// binary collation tells case and width apart, the lengths trailing blanks.
-// A line without a first bill or room names no stay, so it is mended without
-// a look-up; the stays are read only when a line reaches that test.
+// it is passed over before any stay is looked up. The binary collation tells
+// case and width apart, the lengths trailing blanks.
 void repairFirstRooms(const QString &posted) {
-  dm->ExecSql(QStringLiteral("update zwb set dh_0=dh,fh_0=fh where xmlb='房租' and id in( select id from zwb where "
-                             "xmlb='房租' and case when dh_0 collate Chinese_PRC_BIN2=dh and fh_0 collate "
-                             "Chinese_PRC_BIN2=fh and datalength(dh_0)=datalength(dh) and "
-                             "datalength(fh_0)=datalength(fh) then 0 else 1 end=1 and dh in(select dh from zwb where ") +
+  dm->ExecSql(QStringLiteral("update zwb set dh_0=dh,fh_0=fh where xmlb='房租' and id in( select l.id from zwb l where "
+                             "l.xmlb='房租' and case when l.dh_0 collate Chinese_PRC_BIN2=l.dh and l.fh_0 collate "
+                             "Chinese_PRC_BIN2=l.fh and datalength(l.dh_0)=datalength(l.dh) and "
+                             "datalength(l.fh_0)=datalength(l.fh) then 0 else 1 end=1 and l.dh in(select dh from zwb where ") +
               posted + QStringLiteral(" union select dh_0 from zwb where xmlb='房租' and ") + posted +
-              QStringLiteral(
-                  ") and not exists(select null from rzmx where dh=dh_0 and (dh+fh=dh_0+fh_0 or "
-                  "dh+fh+'_C'+ltrim(str(id))=dh_0+fh_0))) and (dh_0 is null or fh_0 is null or (not exists(select null from "
-                  "rzmx where dh+fh=dh_0+fh_0) and not exists(select null from rzmx where "
-                  "dh+fh+'_C'+ltrim(str(id))=dh_0+fh_0)))"));
+              QStringLiteral(") and not exists(select null from rzmx s where ") +
+              RentLineNamesStay(QStringLiteral("l"), QStringLiteral("s")) + QStringLiteral("))"));
 }
 
 // Walks the rows of a grouped list; a list that fails to read has none.

@@ -19,29 +19,20 @@ const QString kStayLines = QStringLiteral(
 
 // Room-rent nights of stays after their first night: the lowest room-rent line
 // of each first bill and room is the arrival, the rest are extensions. A line
-// counts once for every stay line it names, by bill and room or by bill, room
-// and the stay line's id. The two names of a stay line never read alike, so
-// listing both of each (b) and joining by name counts each stay line once;
-// joined by a name, rather than by an "or" of two computed names, the stay
-// lines are found through one lookup of the listed names. Only the first
-// lines of the names posted in the period can matter, so only those names are
-// grouped (every line counted here names a stay, and so does its whole group),
-// and only the stay lines with those names are listed; the name is looked up
-// before the costlier tests of the line's remark.
+// counts once for every stay line it names. Lines with the same first bill and
+// room (compared as a stay line is) name the same stay lines, so the arrival is
+// found among the line's own group alone, through the index on the first bill
+// and room, rather than by grouping every rent line of the history.
 QString extensionNights(const QDateTime &start, const QDateTime &end) {
-  const QString periodNames = QStringLiteral("select dh_0+fh_0 from zwb where xmlb='房租' and ") + posted(start, end);
   return QStringLiteral(
              "select isnull(sum(case when a.bz like '%按小时加收%' then 0 when abs(sl)>1 and je<>sl*dj and xmdm='fz' then 1 "
-             "else sl end),0) as zsl from zwb a,(select dh+fh as dhfh,dh from rzmx where zt in(1,2,3,4) and dh+fh in(") +
-         periodNames +
-         QStringLiteral(") union all select dh+fh+'_C'+ltrim(str(id)),dh from rzmx where zt in(1,2,3,4) and "
-                        "dh+fh+'_C'+ltrim(str(id)) in(") +
-         periodNames + QStringLiteral(")) b,rzxx c where xmlb='房租' and xmdm='FZ' and xmmc='房租'  and a.bz not like '%超时加钟:%' and ") +
+             "else sl end),0) as zsl from zwb a,rzmx b,rzxx c where a.xmlb='房租' and a.xmdm='FZ' and a.xmmc='房租'  and a.bz "
+             "not like '%超时加钟:%' and ") +
          CountedChargeCondition(QStringLiteral("a.")) + QStringLiteral("  and a.") + posted(start, end) +
-         QStringLiteral(" and a.id not in(select min(f.id) from zwb f where f.xmlb='房租' and f.xmdm='FZ' and f.xmmc='房租' and "
-                        "f.dh_0+f.fh_0 in(") +
-         periodNames + QStringLiteral(") and ") + CountedChargeCondition(QStringLiteral("f.")) +
-         QStringLiteral(" group by f.dh_0+f.fh_0) and a.dh_0+a.fh_0=b.dhfh and b.dh=c.dh");
+         QStringLiteral(" and b.zt in(1,2,3,4) and ") + RentLineNamesStay(QStringLiteral("a"), QStringLiteral("b")) +
+         QStringLiteral(" and b.dh=c.dh and a.id<>(select min(f.id) from zwb f where f.dh_0=a.dh_0 and f.fh_0=a.fh_0 and "
+                        "f.dh_0+f.fh_0=a.dh_0+a.fh_0 and f.xmlb='房租' and f.xmdm='FZ' and f.xmmc='房租' and ") +
+         CountedChargeCondition(QStringLiteral("f.")) + QLatin1Char(')');
 }
 
 QString shiftStatSql(int kind, int measure, const QDateTime &start, const QDateTime &end) {

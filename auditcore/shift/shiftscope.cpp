@@ -59,4 +59,16 @@ QString CountedChargeCondition(const QString &alias) {
          bz + QStringLiteral(" like '%按小时加收%') and ") + bz + QStringLiteral(" like '%BANTIAN已结账%'))");
 }
 
+QString RentLineNamesStay(const QString &line, const QString &stay) {
+  const QString dh0 = line + QStringLiteral(".dh_0");
+  const QString fh0 = line + QStringLiteral(".fh_0");
+  const QString dh = stay + QStringLiteral(".dh");
+  const QString fh = stay + QStringLiteral(".fh");
+  const QString byId = fh + QStringLiteral("+'_C'+ltrim(str(") + stay + QStringLiteral(".id))");
+  return dh + QLatin1Char('=') + dh0 + QStringLiteral(" and ((") + fh + QLatin1Char('=') + fh0 + QStringLiteral(" and ") + dh +
+         QLatin1Char('+') + fh + QLatin1Char('=') + dh0 + QLatin1Char('+') + fh0 + QStringLiteral(") or (") + byId +
+         QLatin1Char('=') + fh0 + QStringLiteral(" and ") + dh + QLatin1Char('+') + byId + QLatin1Char('=') + dh0 +
+         QLatin1Char('+') + fh0 + QStringLiteral("))");
+}
+
 }  // namespace auditcore

@@ -54,4 +54,12 @@ QString SettledInShift(const ShiftClauses &c);
 // the remark column ("a." or empty).
 QString CountedChargeCondition(const QString &alias);
 
+// A room-rent line names a stay line by its first bill and room: the bill
+// must be the stay's, and the room the stay's room, or that room with "_C" and
+// the stay line's id. Bill and room are compared one by one; as one joined
+// text, bill D003 room 8201 read as bill D0038 room 201. Their joined texts
+// must agree as well, so that blank-padded char columns keep apart what they
+// always kept apart. `line` and `stay` are the aliases of zwb and rzmx.
+QString RentLineNamesStay(const QString &line, const QString &stay);
+
 }  // namespace auditcore

@@ -27,6 +27,7 @@
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 
+#include <algorithm>
 #include <string>
 
 #include <unistd.h>
@@ -364,6 +365,7 @@ void EmbeddedConnection::drop() {
   dropPrepared();
   forms_.clear();
   dateTimes_.clear();
+  identityInsertTable_.clear();  // a session's setting
   catalog_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
@@ -496,6 +498,16 @@ void EmbeddedConnection::run(const QString &sql, const Params &params, bool want
     embedded::alterColumn(handle_, *alter, sql);
     return;
   }
+  if (const auto *set = std::get_if<translate::IdentityInsert>(&translation.action)) {
+    setIdentityInsert(*set, sql);
+    return;
+  }
+  if (const QString given = QString::fromStdString(translation.givesIdentityOf);
+      !given.isEmpty() && given.compare(identityInsertTable_, Qt::CaseInsensitive) != 0) {
+    throw Error(QStringLiteral("Cannot insert explicit value for identity column in table '%1' when IDENTITY_INSERT is set to OFF.")
+                    .arg(given),
+                sql);
+  }
   if (translation.changesSchema) catalog_->forget();
   const size_t count = translation.statements.size();
   if (count < 2) {
@@ -506,6 +518,7 @@ void EmbeddedConnection::run(const QString &sql, const Params &params, bool want
   if (sqlite3_exec(handle_, "SAVEPOINT one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
   try {
     for (size_t i = 0; i < count; ++i) {
+      if (i == translation.countedFrom) outcome.changes = 0;  // rows the translation notes for itself are none of the caller's
       runNative(translation.statements[i], params, form, &outcome, wantRows && i + 1 == count, sql);
     }
     if (sqlite3_exec(handle_, "RELEASE one_statement", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
@@ -513,6 +526,32 @@ void EmbeddedConnection::run(const QString &sql, const Params &params, bool want
     if (handle_) sqlite3_exec(handle_, "ROLLBACK TO one_statement; RELEASE one_statement", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+// SQL Server lets one table of a session at a time take given identity values.
+void EmbeddedConnection::setIdentityInsert(const translate::IdentityInsert &set, const QString &sql) {
+  const QString table = QString::fromStdString(set.table);
+  const auto *columns = catalog_->columns({}, set.table);
+  if (!columns) {
+    throw Error(QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have permissions.")
+                    .arg(table),
+                sql);
+  }
+  const bool hasIdentity = std::any_of(columns->begin(), columns->end(),
+                                                  [](const translate::Catalog::Column &c) { return c.identity; });
+  if (!hasIdentity) {
+    throw Error(QStringLiteral("Table '%1' does not have the identity property. Cannot perform SET operation.").arg(table), sql);
+  }
+  if (!set.on) {
+    if (table.compare(identityInsertTable_, Qt::CaseInsensitive) == 0) identityInsertTable_.clear();
+    return;
+  }
+  if (!identityInsertTable_.isEmpty() && table.compare(identityInsertTable_, Qt::CaseInsensitive) != 0) {
+    throw Error(QStringLiteral("IDENTITY_INSERT is already ON for table '%1'. Cannot perform SET operation for table '%2'.")
+                    .arg(identityInsertTable_, table),
+                sql);
+  }
+  identityInsertTable_ = table;
 }
 
 int EmbeddedConnection::execute(const QString &sql, const Params &params) {

@@ -77,6 +77,10 @@ class EmbeddedConnection final : public Connection {
   // Date-times read, by their reading packed into one number.
   std::unordered_map<uint64_t, QDateTime> dateTimes_;
   std::string databaseName_;  // settings().database, for the translator
+  // The one table of the connection whose identity an INSERT may give
+  // (SET IDENTITY_INSERT t ON); empty when none.
+  QString identityInsertTable_;
+  void setIdentityInsert(const translate::IdentityInsert &set, const QString &sql);
 };
 
 }  // namespace db

@@ -41,5 +41,6 @@ int registerJetFunctions(sqlite3 *connection);   // jetfunctions.cpp
 int registerLike(sqlite3 *connection);           // like.cpp
 int registerIdentity(sqlite3 *connection);       // identity.cpp
 int registerRecursion(sqlite3 *connection);      // recursion.cpp
+int registerSoundex(sqlite3 *connection);        // soundex.cpp
 
 }  // namespace db::embedded::detail

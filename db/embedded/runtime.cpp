@@ -27,6 +27,7 @@ int registerRuntime(sqlite3 *connection) {
       detail::registerMathFunctions, detail::registerConvert,
       detail::registerJetFunctions,  detail::registerLike,
       detail::registerIdentity,      detail::registerRecursion,
+      detail::registerSoundex,
   };
   for (Registration registration : registrations) {
     if (int rc = registration(connection); rc != SQLITE_OK) return rc;

@@ -82,6 +82,9 @@ struct Window {
   std::vector<ExprPtr> partitionBy;
   std::vector<OrderItem> orderBy;
 };
+// A comparison with ALL, ANY or SOME has as its right operand a Call named
+// "all" or "any" whose one argument is the Subquery; the quantified-comparison
+// rewrite turns it into EXISTS tests before anything else reads the call.
 struct Call {
   std::string name;  // lower case
   std::vector<ExprPtr> args;
@@ -147,6 +150,7 @@ struct NamedTable {
 struct DerivedTable {
   SelectPtr query;
   std::optional<Name> alias;
+  std::vector<Name> columns{};  // "AS d (a, b)": the names of its columns in order
 };
 enum class JoinKind { Inner, Left, Right, Full, Cross, CrossApply, OuterApply };
 struct Join {
@@ -236,6 +240,7 @@ struct Insert {
   std::vector<std::vector<ExprPtr>> rows;  // VALUES (..), (..)
   SelectPtr query;                         // or INSERT .. SELECT
   bool defaultValues = false;
+  bool givesIdentity = false;  // set by typing: a value for the table's identity column is given
 };
 struct Assignment {
   QualifiedName column;
@@ -247,12 +252,16 @@ struct Update {
   std::vector<Assignment> sets;
   std::vector<TableRefPtr> from;
   ExprPtr where;
+  // WITH .. UPDATE: until the common-table rewrite gives them to the queries
+  // that read them, the target may be one of them.
+  std::vector<CommonTable> with{};
 };
 struct Delete {
   QualifiedName target;
   std::optional<Name> alias;      // set by the delete-from rewrite
   std::vector<TableRefPtr> from;  // T-SQL "delete t from t a join .."
   ExprPtr where;
+  std::vector<CommonTable> with{};  // as Update's
 };
 
 struct ColumnDef {
@@ -269,6 +278,8 @@ struct ColumnDef {
   std::optional<std::string> collation;
   QualifiedName refTable;  // REFERENCES t(c)
   std::vector<Name> refColumns;
+  ExprPtr computed;          // "name AS expr": a computed column, with no type
+  bool withValues = false;   // ALTER TABLE .. ADD .. DEFAULT x WITH VALUES
 };
 struct TableConstraint {
   enum class Kind { PrimaryKey, Unique, Check, ForeignKey };
@@ -291,6 +302,10 @@ struct CreateTableAs {  // what SELECT .. INTO becomes
   // SQLite column definitions when the result's columns are all known; the
   // table is then created with them and filled by the query.
   std::vector<std::string> columns;
+  // IDENTITY(type, seed, increment) AS name among the query's columns: the
+  // query gives NULL there, which the identity column numbers.
+  std::optional<ColumnDef> identity{};
+  size_t identityColumn = 0;
 };
 struct IndexColumn {
   Name name;
@@ -305,6 +320,14 @@ struct CreateIndex {
 struct DropTable {
   QualifiedName table;
   bool ifExists = false;
+  bool view = false;  // DROP VIEW
+};
+// CREATE VIEW or ALTER VIEW name [(columns)] AS query
+struct CreateView {
+  QualifiedName table;
+  std::vector<Name> columns;
+  SelectPtr query;
+  bool alter = false;
 };
 struct DropIndex {
   Name name;
@@ -325,6 +348,11 @@ struct TruncateTable {
   QualifiedName table;
   bool hasIdentity = false;  // set when the catalog knows the table's identity column
 };
+// SET IDENTITY_INSERT table ON | OFF
+struct IdentityInsert {
+  QualifiedName table;
+  bool on = false;
+};
 struct Backup {
   std::string database;
   std::string file;
@@ -336,12 +364,33 @@ struct Attach {
 
 using StatementNode =
     std::variant<SelectStmt, Insert, Update, Delete, CreateTable, CreateTableAs, CreateIndex, DropTable,
-                 DropIndex, AlterAddColumns, AlterDropColumns, AlterColumnType, TruncateTable,
-                 Backup, Attach>;
+                 CreateView, DropIndex, AlterAddColumns, AlterDropColumns, AlterColumnType, TruncateTable,
+                 IdentityInsert, Backup, Attach>;
 
 struct Statement {
   StatementNode node;
   Pos pos;
+};
+
+// MERGE, which SQLite runs as several statements (rewrite_merge.cpp).
+struct MergeClause {
+  enum class When { Matched, NotMatched, NotMatchedBySource };
+  enum class Action { Update, Delete, Insert };
+  Pos pos;
+  When when = When::Matched;
+  ExprPtr condition;  // WHEN .. AND condition
+  Action action = Action::Update;
+  std::vector<Assignment> sets;
+  std::vector<Name> columns;  // INSERT (columns) VALUES (values)
+  std::vector<ExprPtr> values;
+};
+struct Merge {
+  Pos pos;
+  QualifiedName target;
+  std::optional<Name> alias;
+  TableRefPtr source;
+  ExprPtr on;
+  std::vector<MergeClause> clauses;
 };
 
 }  // namespace db::translate::ast

@@ -122,7 +122,14 @@ std::vector<BatchStatement> splitBatch(std::string_view batch, Dialect dialect) 
     if (after != position) {
       position = after;
     } else if (dialect != Dialect::TSql || !sessionStatement(parser, tokens, offsets, statement)) {
-      parser.statement();
+      if (parser.atMerge()) {
+        parser.merge();
+        if (!tokens[position].isSymbol(";")) {
+          fail("A MERGE statement must be terminated by a semi-colon (;).", tokens[position].pos);
+        }
+      } else {
+        parser.statement();
+      }
     }
     statement.begin = begin;
     statement.end = offsets.of(tokens[position]);

@@ -105,8 +105,8 @@ struct Cloner {
 
   // ---- queries ----
   TableNode operator()(const DerivedTable &n) const {
-    const auto &[query, alias] = n;
-    return DerivedTable{(*this)(query), alias};
+    const auto &[query, alias, columns] = n;
+    return DerivedTable{(*this)(query), alias, columns};
   }
   TableNode operator()(const Join &n) const {
     const auto &[kind, left, right, on] = n;
@@ -145,26 +145,27 @@ struct Cloner {
     return SelectStmt{(*this)(query), decimalScales};
   }
   StatementNode operator()(const Insert &n) const {
-    const auto &[table, columns, rows, query, defaultValues] = n;
-    return Insert{table, columns, (*this)(rows), (*this)(query), defaultValues};
+    const auto &[table, columns, rows, query, defaultValues, givesIdentity] = n;
+    return Insert{table, columns, (*this)(rows), (*this)(query), defaultValues, givesIdentity};
   }
   Assignment operator()(const Assignment &n) const {
     const auto &[column, value] = n;
     return {column, (*this)(value)};
   }
   StatementNode operator()(const Update &n) const {
-    const auto &[target, alias, sets, from, where] = n;
-    return Update{target, alias, (*this)(sets), (*this)(from), (*this)(where)};
+    const auto &[target, alias, sets, from, where, with] = n;
+    return Update{target, alias, (*this)(sets), (*this)(from), (*this)(where), (*this)(with)};
   }
   StatementNode operator()(const Delete &n) const {
-    const auto &[target, alias, from, where] = n;
-    return Delete{target, alias, (*this)(from), (*this)(where)};
+    const auto &[target, alias, from, where, with] = n;
+    return Delete{target, alias, (*this)(from), (*this)(where), (*this)(with)};
   }
   ColumnDef operator()(const ColumnDef &n) const {
     const auto &[pos, name, type, identity, seed, increment, nullable, primaryKey, unique, defaultValue, checks,
-                 collation, refTable, refColumns] = n;
-    return {pos,    name,      type,  identity, seed, increment, nullable, primaryKey, unique, (*this)(defaultValue),
-            (*this)(checks), collation, refTable, refColumns};
+                 collation, refTable, refColumns, computed, withValues] = n;
+    return {pos,      name,       type,   identity,              seed,            increment, nullable,
+            primaryKey, unique,   (*this)(defaultValue), (*this)(checks), collation, refTable, refColumns,
+            (*this)(computed), withValues};
   }
   TableConstraint operator()(const TableConstraint &n) const {
     const auto &[kind, pos, name, columns, check, refTable, refColumns] = n;
@@ -175,8 +176,12 @@ struct Cloner {
     return CreateTable{table, (*this)(columns), (*this)(constraints)};
   }
   StatementNode operator()(const CreateTableAs &n) const {
-    const auto &[table, query, columns] = n;
-    return CreateTableAs{table, (*this)(query), columns};
+    const auto &[table, query, columns, identity, identityColumn] = n;
+    return CreateTableAs{table, (*this)(query), columns, (*this)(identity), identityColumn};
+  }
+  StatementNode operator()(const CreateView &n) const {
+    const auto &[table, columns, query, alter] = n;
+    return CreateView{table, columns, (*this)(query), alter};
   }
   StatementNode operator()(const AlterAddColumns &n) const {
     const auto &[table, columns] = n;
@@ -194,6 +199,7 @@ ExprPtr clone(const ExprPtr &e) { return Cloner{}(e); }
 SelectPtr clone(const SelectPtr &s) { return Cloner{}(s); }
 TableRefPtr clone(const TableRefPtr &t) { return Cloner{}(t); }
 SelectCore clone(const SelectCore &c) { return Cloner{}(c); }
+std::vector<CommonTable> clone(const std::vector<CommonTable> &with) { return Cloner{}(with); }
 Statement clone(const Statement &s) {
   const Cloner cloner;
   return Statement{std::visit([&](const auto &n) -> StatementNode { return cloner(n); }, s.node), s.pos};

@@ -75,6 +75,8 @@ void addTSqlFunctions(DialectInfo &d) {
   f["power"] = {FK::Rename, "power", 2, 2, {}};
   f["atn2"] = {FK::Rename, "atn2", 2, 2, {}};
   f["pi"] = {FK::Rename, "pi", 0, 0, {}};
+  f["soundex"] = {FK::Rename, "soundex", 1, 1, {}};
+  f["difference"] = {FK::Rename, "difference", 2, 2, {}};
 }
 
 void addJetFunctions(DialectInfo &d) {
@@ -245,6 +247,7 @@ const std::map<std::string, WrittenFunction, std::less<>> &writtenFunctions() {
     add(R::Integer, {"len", "length", "ascii", "unicode"}, {0});
     add(R::Integer, {"charindex"}, {0, 1});
     add(R::Integer, {"patindex"}, {1});
+    add(R::Integer, {"difference"}, {0, 1});
     add(R::Float, {"sqrt", "square", "exp", "log", "log10", "pi", "sin", "cos", "tan", "cot", "asin", "acos", "atan",
                    "atn2", "t_float_add", "t_float_sub", "t_float_mul", "t_float_div"});
     add(R::DateTime, {"getdate", "dateadd", "t_today", "t_jet_dateserial", "t_jet_timeserial", "t_datetime_add"});
@@ -254,6 +257,7 @@ const std::map<std::string, WrittenFunction, std::less<>> &writtenFunctions() {
                   "quotename"},
         {0});
     add(R::Text, {"replace"}, {0, 1, 2});
+    add(R::Text, {"soundex"}, {0});
     add(R::Text, {"stuff"}, {0, 3});
     add(R::UnicodeText, {"nchar"});
     add(R::FirstArgument, {"abs", "round", "nullif", "sign", "power"});

@@ -22,10 +22,40 @@ long long toInteger(const Token &t) {
 
 Statement Parser::create(const Token &start) {
   if (acceptWord("table")) return createTable(start);
+  if (acceptWord("view")) return createView(start, false);
   bool unique = acceptWord("unique");
   if (!acceptWord("clustered")) acceptWord("nonclustered");
   if (acceptWord("index")) return createIndex(start, unique);
   fail("unsupported CREATE statement", peek());
+}
+
+// CREATE or ALTER VIEW name [(columns)] AS query
+Statement Parser::createView(const Token &start, bool alter) {
+  tsqlOnly("CREATE VIEW", start);
+  CreateView view;
+  view.alter = alter;
+  view.table = qualifiedName("view name");
+  if (acceptSymbol("(")) {
+    view.columns = nameList();
+    expectSymbol(")");
+  }
+  if (atWord("with")) fail("view options (WITH " + peek(1).text + ") are not supported", peek());
+  expectWord("as");
+  if (!atSelectStart()) fail("a view is defined by a SELECT", peek());
+  view.query = select();
+  if (atWord("with") && atWord("check", 1)) fail("WITH CHECK OPTION is not supported", peek());
+  const SelectCore &first = view.query->cores.front();
+  for (size_t i = 0; i < first.items.size() && view.columns.empty(); ++i) {
+    const Expr &item = *first.items[i].expr;
+    if (!first.items[i].alias && !std::holds_alternative<Column>(item.node) && !std::holds_alternative<Star>(item.node)) {
+      translate::fail("Create View or Function failed because no column name was specified for column " + std::to_string(i + 1) + ".",
+           item.pos);
+    }
+  }
+  if (!view.query->orderBy.empty() && (view.query->cores.size() > 1 || !first.top)) {
+    fail("The ORDER BY clause is invalid in views unless TOP is also specified.", start);
+  }
+  return {std::move(view), start.pos};
 }
 
 Statement Parser::createTable(const Token &start) {
@@ -56,7 +86,13 @@ ColumnDef Parser::columnDef() {
   ColumnDef col;
   col.pos = peek().pos;
   col.name = name("column name");
-  col.type = typeName();
+  if (acceptWord("as")) {
+    tsqlOnly("a computed column", peek());
+    col.computed = expr();
+    acceptWord("persisted");  // stored or computed when read, its values are the same
+  } else {
+    col.type = typeName();
+  }
   for (;;) {
     const Token &t = peek();
     if (acceptWord("constraint")) {
@@ -101,6 +137,11 @@ ColumnDef Parser::columnDef() {
         col.refColumns = nameList();
         expectSymbol(")");
       }
+    } else if (atWord("with") && atWord("values", 1)) {
+      tsqlOnly("WITH VALUES", t);
+      next();
+      next();
+      col.withValues = true;
     } else if (atWord("with") && (atWord("compression", 1) || atWord("comp", 1))) {
       next();  // Jet's Unicode compression of text columns
       next();
@@ -175,14 +216,16 @@ Statement Parser::createIndex(const Token &start, bool unique) {
 }
 
 Statement Parser::drop(const Token &start) {
-  if (acceptWord("table")) {
+  if (atWord("view")) tsqlOnly("DROP VIEW", peek());
+  if (atWord("table") || atWord("view")) {
     DropTable d;
+    d.view = next().isWord("view");
     if (atWord("if") && atWord("exists", 1)) {
       next();
       next();
       d.ifExists = true;
     }
-    d.table = qualifiedName("table name");
+    d.table = qualifiedName(d.view ? "view name" : "table name");
     return {std::move(d), start.pos};
   }
   if (acceptWord("index")) {
@@ -194,6 +237,7 @@ Statement Parser::drop(const Token &start) {
 }
 
 Statement Parser::alter(const Token &start) {
+  if (acceptWord("view")) return createView(start, true);
   expectWord("table");
   QualifiedName table = qualifiedName("table name");
   if (acceptWord("add")) {
@@ -219,6 +263,16 @@ Statement Parser::alter(const Token &start) {
     return {AlterColumnType{std::move(table), columnDef()}, start.pos};
   }
   fail("unsupported ALTER TABLE", peek());
+}
+
+// SET IDENTITY_INSERT table ON | OFF
+Statement Parser::identityInsert(const Token &start) {
+  tsqlOnly("SET IDENTITY_INSERT", start);
+  next();
+  ast::IdentityInsert set{qualifiedName("table name")};
+  if (!atWord("on") && !atWord("off")) fail("expected ON or OFF, found '" + peek().text + "'", peek());
+  set.on = next().isWord("on");
+  return {std::move(set), start.pos};
 }
 
 std::string Parser::textArgument(const char *what) {

@@ -172,9 +172,22 @@ ExprPtr Parser::postfix(ExprPtr left, int minPrecedence) {
     if (!op || op->precedence < minPrecedence) return left;
     chain.deepen(t);
     next();
-    ExprPtr right = expr(op->precedence + 1);
+    ExprPtr right = op->precedence == P::Compare ? quantifiedSubquery() : nullptr;
+    if (!right) right = expr(op->precedence + 1);
     left = make(Binary{op->op, std::move(left), std::move(right)}, t.pos);
   }
+}
+
+// ALL, ANY or SOME (subquery) after a comparison operator; null when the
+// operand is anything else.
+ExprPtr Parser::quantifiedSubquery() {
+  if (!(atWord("all") || atWord("any") || atWord("some")) || !atSymbol("(", 1) || !atSelectStart(2)) return nullptr;
+  const Token &quantifier = next();
+  const Token &open = peek();
+  ExprPtr query = make(Subquery{parenthesizedSelect()}, open.pos);
+  Call call{quantifier.isWord("all") ? "all" : "any", {}};
+  call.args.push_back(std::move(query));
+  return make(std::move(call), quantifier.pos);
 }
 
 ExprPtr Parser::unary() {
@@ -339,11 +352,12 @@ ExprPtr Parser::call(const Token &nameToken) {
     acceptWord("all");
   }
   const FunctionRule *rule = dialect_.function(fn);
-  if (rule && rule->kind == FunctionKind::TypeFirst) {
+  // IDENTITY(type [, seed, increment]) of SELECT .. INTO begins with a type too.
+  if ((rule && rule->kind == FunctionKind::TypeFirst) || (fn == "identity" && dialect_.id == Dialect::TSql)) {
     const Token &typeStart = peek();
     c.args.push_back(make(typeName(), typeStart.pos));
-    if (atSymbol(",")) next();
-    else expectSymbol(",");
+    if (fn == "identity" && acceptSymbol(")")) return make(std::move(c), nameToken.pos);
+    expectSymbol(",");
   }
   for (ExprPtr &arg : exprList()) c.args.push_back(std::move(arg));
   expectSymbol(")");

@@ -53,8 +53,8 @@ SelectPtr Parser::select() {
   return query;
 }
 
-// WITH name [(columns)] AS (query), ... followed by the query that reads them.
-SelectPtr Parser::withSelect() {
+// WITH name [(columns)] AS (query), ... before the statement that reads them.
+std::vector<CommonTable> Parser::commonTables() {
   tsqlOnly("WITH", peek());
   expectWord("with");
   std::vector<CommonTable> tables;
@@ -70,10 +70,7 @@ SelectPtr Parser::withSelect() {
     table.query = parenthesizedSelect();
     tables.push_back(std::move(table));
   } while (acceptSymbol(","));
-  if (!atSelectStart()) fail("WITH before " + lower(peek().text) + " is not supported; only before SELECT", peek());
-  SelectPtr query = select();
-  query->with = std::move(tables);
-  return query;
+  return tables;
 }
 
 // FOR XML PATH('') [, TYPE]: only the form that joins texts; the forms that
@@ -305,11 +302,13 @@ void Parser::rotation(const char *form, Name &column, std::vector<Name> &names, 
 TableRefPtr Parser::tableSource() {
   const Token &start = peek();
   if (atSymbol("(")) {
+    if (atWord("values", 1)) return valuesTable(start);
     if (atSelectStart(1)) {
       SelectPtr query = parenthesizedSelect();
       std::optional<Name> alias = optionalAlias();
+      std::vector<Name> columns = alias ? derivedColumns() : std::vector<Name>{};
       return std::make_unique<TableRef>(
-          TableRef{DerivedTable{std::move(query), std::move(alias)}, start.pos});
+          TableRef{DerivedTable{std::move(query), std::move(alias), std::move(columns)}, start.pos});
     }
     const Nesting nesting(*this, start);
     next();  // Jet's "(a inner join b on ..) inner join c on .."
@@ -326,6 +325,46 @@ TableRefPtr Parser::tableSource() {
     expectSymbol(")");
   }
   return std::make_unique<TableRef>(TableRef{std::move(table), start.pos});
+}
+
+// "(a, b)" after a derived table's alias.
+std::vector<Name> Parser::derivedColumns() {
+  if (!acceptSymbol("(")) return {};
+  tsqlOnly("a derived table's column list", peek());
+  std::vector<Name> columns = nameList();
+  expectSymbol(")");
+  return columns;
+}
+
+// (VALUES (..), (..)) AS t (a, b): a query of one row per list, without a
+// table, whose columns take their names from the list after the alias.
+TableRefPtr Parser::valuesTable(const Token &start) {
+  tsqlOnly("VALUES as a table", start);
+  next();
+  const Token &values = next();
+  auto query = std::make_unique<Select>();
+  query->pos = values.pos;
+  do {
+    const Token &row = peek();
+    expectSymbol("(");
+    SelectCore core;
+    core.pos = row.pos;
+    for (ExprPtr &value : exprList()) core.items.push_back({std::move(value), std::nullopt});
+    expectSymbol(")");
+    if (!query->cores.empty() && core.items.size() != query->cores.front().items.size()) {
+      fail("All of the rows of a VALUES list must have the same number of values", row);
+    }
+    if (!query->cores.empty()) query->ops.push_back(SetOp::UnionAll);
+    // The rows become the members of one UNION ALL, of which SQLite takes 500.
+    if (query->cores.size() == 500) fail("VALUES as a table of more than 500 rows is not supported", row);
+    query->cores.push_back(std::move(core));
+  } while (acceptSymbol(","));
+  expectSymbol(")");
+  std::optional<Name> alias = optionalAlias();
+  if (!alias) fail("VALUES as a table needs an alias", peek());
+  std::vector<Name> columns = derivedColumns();
+  if (columns.empty()) fail("No column name was specified for column 1 of '" + alias->text + "'", peek());
+  return std::make_unique<TableRef>(TableRef{DerivedTable{std::move(query), std::move(alias), std::move(columns)}, start.pos});
 }
 
 std::vector<OrderItem> Parser::orderBy() {
@@ -379,16 +418,88 @@ Statement Parser::update(const Token &start) {
     fail("UPDATE over a join is not supported", peek());
   }
   expectWord("set");
+  upd.sets = assignments();
+  if (acceptWord("from")) upd.from = fromList();
+  if (acceptWord("where")) upd.where = expr();
+  return {std::move(upd), start.pos};
+}
+
+std::vector<Assignment> Parser::assignments() {
+  std::vector<Assignment> sets;
   do {
     Assignment a;
     a.column = qualifiedName("column name");
     expectSymbol("=");
     a.value = expr();
-    upd.sets.push_back(std::move(a));
+    sets.push_back(std::move(a));
   } while (acceptSymbol(","));
-  if (acceptWord("from")) upd.from = fromList();
-  if (acceptWord("where")) upd.where = expr();
-  return {std::move(upd), start.pos};
+  return sets;
+}
+
+// MERGE [INTO] target [[AS] alias] USING source ON condition WHEN .. ;
+Merge Parser::merge() {
+  const Token &start = next();
+  tsqlOnly("MERGE", start);
+  if (atWord("top")) fail("MERGE .. TOP is not supported", peek());
+  acceptWord("into");
+  Merge m;
+  m.pos = start.pos;
+  m.target = qualifiedName("table name");
+  if (atWord("with")) fail("table hints of MERGE are not supported", peek());
+  if (acceptWord("as") || !atWord("using")) m.alias = name("alias");
+  expectWord("using");
+  m.source = tableSource();
+  expectWord("on");
+  m.on = expr();
+  do {
+    m.clauses.push_back(mergeClause());
+  } while (atWord("when"));
+  if (atWord("output")) fail("MERGE .. OUTPUT is not supported", peek());
+  if (atWord("option")) fail("query hints of MERGE are not supported", peek());
+  return m;
+}
+
+// WHEN [NOT] MATCHED [BY TARGET | BY SOURCE] [AND condition] THEN action
+MergeClause Parser::mergeClause() {
+  MergeClause c;
+  c.pos = peek().pos;
+  expectWord("when");
+  if (!acceptWord("matched")) {
+    expectWord("not");
+    expectWord("matched");
+    c.when = MergeClause::When::NotMatched;
+    if (acceptWord("by")) {
+      if (acceptWord("source")) {
+        c.when = MergeClause::When::NotMatchedBySource;
+      } else {
+        expectWord("target");
+      }
+    }
+  }
+  if (acceptWord("and")) c.condition = expr();
+  expectWord("then");
+  const Token &action = next();
+  if (c.when == MergeClause::When::NotMatched) {
+    if (!action.isWord("insert")) fail("WHEN NOT MATCHED takes INSERT", action);
+    c.action = MergeClause::Action::Insert;
+    if (acceptSymbol("(")) {
+      c.columns = nameList();
+      expectSymbol(")");
+    }
+    if (atWord("default")) fail("INSERT DEFAULT VALUES in MERGE is not supported", peek());
+    expectWord("values");
+    expectSymbol("(");
+    c.values = exprList();
+    expectSymbol(")");
+  } else if (action.isWord("update")) {
+    expectWord("set");
+    c.sets = assignments();
+  } else if (action.isWord("delete")) {
+    c.action = MergeClause::Action::Delete;
+  } else {
+    fail("WHEN MATCHED takes UPDATE or DELETE", action);
+  }
+  return c;
 }
 
 Statement Parser::deleteStatement(const Token &start) {

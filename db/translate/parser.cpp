@@ -138,8 +138,23 @@ std::optional<ast::Name> Parser::optionalAlias() {
 ast::Statement Parser::statement() {
   if (atSymbol(";") && atWord("with", 1)) next();  // ";with": the T-SQL habit of ending what came before
   const Token &start = peek();
+  std::vector<ast::CommonTable> with;
+  if (start.isWord("with")) {
+    with = commonTables();
+    if (atWord("delete") || atWord("update")) {
+      ast::Statement changed = next().isWord("delete") ? deleteStatement(start) : update(start);
+      std::visit([&](auto &n) {
+        if constexpr (requires { n.with; }) n.with = std::move(with);
+      }, changed.node);
+      return changed;
+    }
+    if (!atSelectStart()) {
+      fail("WITH before " + lower(peek().text) + " is not supported; only before SELECT, UPDATE or DELETE", peek());
+    }
+  }
   if (start.isWord("select") || start.isSymbol("(") || start.isWord("with")) {
-    ast::SelectPtr query = start.isWord("with") ? withSelect() : select();
+    ast::SelectPtr query = select();
+    query->with = std::move(with);
     if (atWord("option")) queryOptions(*query);
     return {ast::SelectStmt{std::move(query), {}}, start.pos};
   }
@@ -156,6 +171,7 @@ ast::Statement Parser::statement() {
     --pos_;
     return exec(start);
   }
+  if (start.isWord("set") && atWord("identity_insert")) return identityInsert(start);
   if (start.isWord("truncate")) {
     expectWord("table");
     return {ast::TruncateTable{qualifiedName("table name")}, start.pos};
@@ -175,6 +191,14 @@ void Parser::expectEnd() {
   if (beginsStatement(t)) fail("several statements in one text", t);
   if (t.isSymbol(";")) fail("several statements in one text", t);
   unexpected(t);
+}
+
+std::optional<ast::Merge> parseMerge(std::string_view sql, const DialectInfo &dialect) {
+  Parser parser(tokenize(sql, dialect), dialect);
+  if (!parser.atMerge()) return std::nullopt;
+  ast::Merge merge = parser.merge();
+  parser.expectEnd();
+  return merge;
 }
 
 ast::Statement parseStatement(std::string_view sql, const DialectInfo &dialect) {

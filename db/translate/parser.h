@@ -7,6 +7,7 @@
 // The parser's code is split by subject: parse_expr.cpp (expressions),
 // parse_query.cpp (SELECT and DML), parse_ddl.cpp (DDL and engine commands).
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace db::translate {
 
 // Parses exactly one statement (one trailing ";" allowed).
 ast::Statement parseStatement(std::string_view sql, const DialectInfo &dialect);
+
+// The MERGE statement the text is; nullopt for a text that does not begin with MERGE.
+std::optional<ast::Merge> parseMerge(std::string_view sql, const DialectInfo &dialect);
 
 // A word that begins a statement; after a complete statement it begins the
 // next one, even without ";" between them.
@@ -35,6 +39,8 @@ class Parser {
 
   ast::Statement statement();
   void expectEnd();
+  bool atMerge() const { return atWord("merge"); }
+  ast::Merge merge();
 
  private:
   friend struct ParserAccess;
@@ -65,6 +71,7 @@ class Parser {
   ast::ExprPtr expr(int minPrecedence = 0);
   ast::ExprPtr unary();
   ast::ExprPtr postfix(ast::ExprPtr left, int minPrecedence);
+  ast::ExprPtr quantifiedSubquery();
   ast::ExprPtr primary();
   ast::ExprPtr wordExpr();
   ast::ExprPtr call(const Token &nameToken);
@@ -75,7 +82,9 @@ class Parser {
 
   // queries and DML (parse_query.cpp)
   ast::SelectPtr select();
-  ast::SelectPtr withSelect();
+  std::vector<ast::CommonTable> commonTables();
+  ast::TableRefPtr valuesTable(const Token &start);
+  std::vector<ast::Name> derivedColumns();
   void queryOptions(ast::Select &query);
   void forXml(ast::Select &query);
   void xmlValue(ast::Select &query);
@@ -101,15 +110,19 @@ class Parser {
   std::vector<size_t> groupingKeys(ast::SelectCore &core);
   ast::Statement insert(const Token &start);
   ast::Statement update(const Token &start);
+  std::vector<ast::Assignment> assignments();
+  ast::MergeClause mergeClause();
   ast::Statement deleteStatement(const Token &start);
 
   // DDL and engine commands (parse_ddl.cpp)
   ast::Statement create(const Token &start);
   ast::Statement createTable(const Token &start);
   ast::Statement createIndex(const Token &start, bool unique);
+  ast::Statement createView(const Token &start, bool alter);
   ast::Statement drop(const Token &start);
   ast::Statement alter(const Token &start);
   ast::Statement backup(const Token &start);
+  ast::Statement identityInsert(const Token &start);
   ast::Statement exec(const Token &start);
   ast::ColumnDef columnDef();
   ast::TableConstraint tableConstraint(std::optional<ast::Name> name, const Token &start);

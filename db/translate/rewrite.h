@@ -18,8 +18,7 @@ namespace db::translate {
 // argument counts throw TranslateError. Also maps T-SQL collation names.
 void mapFunctions(ast::Statement &statement, const DialectInfo &dialect);
 
-// selectIntoToCreateTable and applyTypes (typing.h) run between mapFunctions
-// and arithmeticToCalls.
+// applyTypes (typing.h) runs between mapFunctions and arithmeticToCalls.
 
 // Access gives a condition used as a value (a result column, an operand, a
 // function's argument, a value stored) as -1 for true, 0 for false
@@ -57,7 +56,33 @@ void applyToSubqueries(ast::Statement &statement);
 // query's MAXRECURSION levels (100 unless OPTION says otherwise).
 void limitRecursion(ast::Statement &statement);
 
+// --- columns read by position (rewrite_positional.cpp) ---
+
+// A derived table's column list ("AS d (a, b)", and the one VALUES as a table
+// must have) names the columns of its query's first member; an ORDER BY key
+// follows a column it named. A list of another length, or over SELECT *, throws.
+void derivedColumnLists(ast::Statement &statement);
+
+// x op ALL (subquery) and x op ANY or SOME (subquery) with SQL Server's NULL
+// rules: = ANY becomes IN, <> ALL NOT IN, the others a CASE of two EXISTS
+// tests (a row that decides, a row that compares unknown). A subquery of more
+// than one column, or of SELECT *, throws.
+void quantifiedComparisons(ast::Statement &statement);
+
+// --- changes through a common table expression (rewrite_cte_changes.cpp) ---
+
+// WITH .. DELETE and WITH .. UPDATE. A target that is a common table over one
+// table becomes that table, its rows picked by rowid through the common table
+// (UPDATE reads the common table's columns in a FROM). The common tables go to
+// every query of the statement that may read them. A target common table over
+// a join, a grouping, DISTINCT, a compound or another common table, and a
+// change of one of its computed columns, throw.
+void changesThroughCommonTables(ast::Statement &statement);
+
 // --- subtotals (rewrite_subtotals.cpp) ---
+
+// An aggregate call as the statement writes it (before mapFunctions).
+bool isAggregate(const ast::Call &call);
 
 // GROUP BY with ROLLUP, CUBE or GROUPING SETS to a derived UNION ALL of one
 // grouped query per grouping set: the keys outside a set are NULL in its rows,
@@ -82,7 +107,10 @@ void forXmlToGroupConcat(ast::Statement &statement);
 // most n.
 void topToLimit(ast::Statement &statement);
 
-// SELECT .. INTO t to CREATE TABLE t AS SELECT.
+// SELECT .. INTO t to CREATE TABLE t AS SELECT; an IDENTITY(type, seed,
+// increment) AS name among its columns becomes the new table's identity, the
+// query giving NULL in its place. Runs before mapFunctions, which knows no
+// IDENTITY().
 void selectIntoToCreateTable(ast::Statement &statement);
 
 // T-SQL "update t set .. from t a, u b where .." and its join forms to SQLite's
@@ -105,6 +133,11 @@ void resolveDatabaseNames(ast::Statement &statement, std::string_view database);
 // INFORMATION_SCHEMA.TABLES and .COLUMNS to the names of the engine's views
 // of them (information_schema.cpp).
 void nameInformationSchemaViews(ast::Statement &statement);
+
+// MERGE as the SQLite statements that run it, each rewritten as a statement
+// of its own (rewrite_merge.cpp): the target rows each clause changes noted
+// first, then the inserts, deletes and updates.
+Translation translateMerge(ast::Merge merge, const DialectInfo &dialect, const Context &context);
 
 void rewriteAll(ast::Statement &statement, const DialectInfo &dialect, const Catalog *catalog = nullptr,
                 std::string_view database = {});

@@ -235,6 +235,52 @@ void limitSelect(Select &s) {
 
 void topToLimit(Statement &statement) { forEachSelect(statement, limitSelect); }
 
+namespace {
+
+long long wholeNumberOf(const ExprPtr &e) {
+  const auto *negated = std::get_if<Unary>(&e->node);
+  const Expr &operand = negated && negated->op == Unary::Op::Neg ? *negated->operand : *e;
+  const auto *l = std::get_if<Literal>(&operand.node);
+  if (!l || l->kind != Literal::Kind::Number || numberForm(l->text) != NumberForm::Integer) {
+    fail("IDENTITY's seed and increment must be whole numbers written in the statement", e->pos);
+  }
+  return std::stoll(l->text) * (negated ? -1 : 1);
+}
+
+// IDENTITY(type [, seed, increment]) AS name among the columns of SELECT ..
+// INTO: a column of the new table that numbers its rows, NULL in the query.
+void takeIdentityColumn(CreateTableAs &n) {
+  std::vector<SelectItem> &items = n.query->cores.front().items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto *c = std::get_if<Call>(&items[i].expr->node);
+    if (!c || c->name != "identity") continue;
+    const Pos pos = items[i].expr->pos;
+    if (n.identity) {
+      fail("Attempting to add multiple identity columns to a table using the SELECT INTO statement.", pos);
+    }
+    if (n.query->cores.size() > 1) fail("IDENTITY() in SELECT .. INTO of a UNION is not supported", pos);
+    if (!items[i].alias) fail("IDENTITY() in SELECT .. INTO needs a column name", pos);
+    const auto *type = c->args.empty() ? nullptr : std::get_if<TypeName>(&c->args.front()->node);
+    if (!type || (c->args.size() != 1 && c->args.size() != 3)) {
+      fail("IDENTITY takes a type, or a type, a seed and an increment", pos);
+    }
+    ColumnDef column;
+    column.pos = pos;
+    column.name = *items[i].alias;
+    column.type = *type;
+    column.identity = true;
+    if (c->args.size() == 3) {
+      column.seed = wholeNumberOf(c->args[1]);
+      column.increment = wholeNumberOf(c->args[2]);
+    }
+    items[i].expr = make(Literal{Literal::Kind::Null, "NULL"}, pos);
+    n.identity = std::move(column);
+    n.identityColumn = i;
+  }
+}
+
+}  // namespace
+
 void selectIntoToCreateTable(Statement &statement) {
   forEachSelect(statement, [&](Select &s) {
     for (size_t i = 0; i < s.cores.size(); ++i) {
@@ -244,11 +290,19 @@ void selectIntoToCreateTable(Statement &statement) {
     }
   });
   auto *sel = std::get_if<SelectStmt>(&statement.node);
-  if (!sel || !sel->query->cores.front().into) return;
-  QualifiedName table = std::move(*sel->query->cores.front().into);
-  sel->query->cores.front().into.reset();
-  SelectPtr query = std::move(sel->query);
-  statement.node = CreateTableAs{std::move(table), std::move(query), {}};
+  if (sel && sel->query->cores.front().into) {
+    QualifiedName table = std::move(*sel->query->cores.front().into);
+    sel->query->cores.front().into.reset();
+    SelectPtr query = std::move(sel->query);
+    statement.node = CreateTableAs{std::move(table), std::move(query), {}};
+    takeIdentityColumn(std::get<CreateTableAs>(statement.node));
+  }
+  forEachExpr(statement, [](ExprPtr &e) {
+    const auto *c = std::get_if<Call>(&e->node);
+    if (c && c->name == "identity") {
+      fail("The IDENTITY function can only be used when the SELECT statement has an INTO clause.", e->pos);
+    }
+  });
 }
 
 void updateFrom(Statement &statement) {
@@ -334,11 +388,14 @@ void resolveDatabaseNames(Statement &statement, std::string_view database) {
 void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog *catalog, std::string_view database) {
   resolveDatabaseNames(statement, database);
   nameInformationSchemaViews(statement);
+  changesThroughCommonTables(statement);
+  derivedColumnLists(statement);
+  quantifiedComparisons(statement);
   subtotalsToUnions(statement, dialect);
+  selectIntoToCreateTable(statement);
   mapFunctions(statement, dialect);
   pivotToQueries(statement, catalog);
   applyToSubqueries(statement);
-  selectIntoToCreateTable(statement);
   applyTypes(statement, dialect, catalog);
   accessTruthValues(statement, dialect);
   arithmeticToCalls(statement, dialect);

@@ -20,12 +20,6 @@ namespace {
 
 const char *const kUnion = "subtotals";
 
-bool isAggregate(const Call &c) {
-  static const std::set<std::string> names = {"sum", "avg",   "count", "count_big", "min",
-                                              "max", "stdev", "stdevp", "var",      "varp", "checksum_agg"};
-  return !c.over && names.count(c.name) > 0;
-}
-
 std::string columnName(size_t i) { return "c" + std::to_string(i); }
 
 ExprPtr unionColumn(const std::string &name, Pos pos) {
@@ -184,6 +178,12 @@ void rewriteCore(SelectCore &core, std::vector<OrderItem> *orderBy, const Dialec
 }
 
 }  // namespace
+
+bool isAggregate(const Call &c) {
+  static const std::set<std::string> names = {"sum", "avg",   "count", "count_big", "min",
+                                              "max", "stdev", "stdevp", "var",      "varp", "checksum_agg"};
+  return !c.over && names.count(c.name) > 0;
+}
 
 void subtotalsToUnions(Statement &statement, const DialectInfo &dialect) {
   forEachSelect(statement, [&](Select &s) {

@@ -89,6 +89,9 @@ struct Written {
 
 Written translateWithParameters(std::string_view sql, const DialectInfo &info, const Context &context,
                                 const StatementText &form) {
+  if (std::optional<ast::Merge> merge = parseMerge(sql, info)) {
+    return {std::make_shared<const Translation>(translateMerge(std::move(*merge), info, context)), {}, false};
+  }
   ast::Statement statement = parseStatement(sql, info);
   rewriteAll(statement, info, context.catalog, context.database);
   if (context.nameComputedColumns) nameComputedColumns(statement, info);

@@ -11,6 +11,7 @@ namespace db::translate {
 // and Jet meaning into SQLite and runtime calls, the writer prints it.
 Translation translate(std::string_view sql, Dialect dialect, const Context &context) {
   const DialectInfo &info = dialectInfo(dialect);
+  if (std::optional<ast::Merge> merge = parseMerge(sql, info)) return translateMerge(std::move(*merge), info, context);
   ast::Statement statement = parseStatement(sql, info);
   rewriteAll(statement, info, context.catalog, context.database);
   if (context.nameComputedColumns) nameComputedColumns(statement, info);

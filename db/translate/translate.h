@@ -40,12 +40,16 @@ struct AttachDatabase {       // sp_attach_db 'name', 'file1' [, 'file2' ...]
   std::string database;
   std::vector<std::string> files;
 };
+struct IdentityInsert {       // SET IDENTITY_INSERT t ON | OFF
+  std::string table;
+  bool on = false;
+};
 struct AlterColumn {          // ALTER TABLE t ALTER COLUMN c type
   std::string table;
   std::string column;
   std::string definition;     // the column's new SQLite definition, name first
 };
-using Action = std::variant<std::monostate, BackupDatabase, AttachDatabase, AlterColumn>;
+using Action = std::variant<std::monostate, BackupDatabase, AttachDatabase, AlterColumn, IdentityInsert>;
 
 struct Translation {
   // SQLite statements to run in order (several for "alter table t add a x, b y").
@@ -54,7 +58,13 @@ struct Translation {
   Action action;               // set instead of statements for engine work
   bool returnsRows = false;    // a SELECT (the last statement gives the rows)
   bool changesSchema = false;  // DDL: what a catalog knew of the tables may be stale
-  bool countsRows = false;     // INSERT, UPDATE, DELETE, SELECT INTO: SQL Server tells the rows changed
+  // INSERT, UPDATE, DELETE, SELECT INTO, MERGE: SQL Server tells the rows
+  // changed, which are those the statements from countedFrom on change.
+  bool countsRows = false;
+  size_t countedFrom = 0;
+  // An INSERT that gives the identity column of this table its values, which
+  // SQL Server allows only while IDENTITY_INSERT is ON for the table.
+  std::string givesIdentityOf;
   // A SELECT's result columns that are decimals of a known scale have it here
   // (-1 for the others; empty when not known), for showing their values.
   std::vector<int> decimalScales;

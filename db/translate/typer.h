@@ -113,6 +113,7 @@ class Typer {
   void store(ast::ExprPtr &value, const SqlType &t, const Scope *scope);
   std::vector<SqlType> columnTypes(const Source &table, const std::vector<ast::Name> &names) const;
   void insert(ast::Insert &n);
+  void identityOfInsert(ast::Insert &n, const Source &table);
   void update(ast::Update &n);
 
   bool tsql_;

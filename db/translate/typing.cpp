@@ -38,6 +38,8 @@ void Typer::statement(Statement &s) {
                    expr(n.where, &scope);
                  },
                  [&](CreateTableAs &n) { createTableAs(n); },
+                 // What reads a view compares its columns, as a derived table's.
+                 [&](CreateView &n) { select(*n.query, nullptr, true); },
                  [&](TruncateTable &n) {
                    const Source table = namedSource(n.table, std::nullopt);
                    for (const Catalog::Column &c : table.columns()) n.hasIdentity = n.hasIdentity || c.identity;

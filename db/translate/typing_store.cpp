@@ -48,12 +48,35 @@ void Typer::keepIdentity(const Select &query, std::vector<Catalog::Column> &colu
   }
 }
 
+// Without a column list, T-SQL's INSERT fills the columns other than the
+// identity; with one, it may give the identity (IDENTITY_INSERT decides).
+void Typer::identityOfInsert(Insert &n, const Source &table) {
+  if (!tsql_) return;
+  const std::vector<Catalog::Column> &columns = table.columns();
+  const bool hasIdentity = std::any_of(columns.begin(), columns.end(), [](const Catalog::Column &c) { return c.identity; });
+  if (n.columns.empty() && hasIdentity && !n.defaultValues) {
+    for (const Catalog::Column &c : columns) {
+      if (!c.identity) n.columns.push_back(Name{c.name, true});
+    }
+  }
+  for (const Name &name : n.columns) {
+    const Catalog::Column *c = table.column(name.text);
+    n.givesIdentity = n.givesIdentity || (c && c->identity);
+  }
+}
+
 void Typer::createTableAs(CreateTableAs &n) {
   std::vector<Catalog::Column> columns = select(*n.query, nullptr, false);
   if (!complete_) return;
   // Access's make-table query gives an AutoNumber's copy a plain Long
   if (tsql_) {
     keepIdentity(*n.query, columns);
+    for (const Catalog::Column &c : columns) {
+      if (!n.identity || !c.identity) continue;
+      fail("Cannot add identity column, using the SELECT INTO statement, to table '" + n.table.back().text +
+               "', which already has column '" + c.name + "' that inherits the identity property.",
+           n.identity->pos);
+    }
   } else {
     for (Catalog::Column &c : columns) c.identity = false;
   }
@@ -113,6 +136,7 @@ std::vector<SqlType> Typer::columnTypes(const Source &table, const std::vector<N
 
 void Typer::insert(Insert &n) {
   Source table = namedSource(n.table, std::nullopt);
+  identityOfInsert(n, table);
   std::vector<SqlType> types;
   if (!n.columns.empty()) {
     types = columnTypes(table, n.columns);

@@ -79,12 +79,17 @@ struct Walker {
     if (s) select(*s);
   }
 
-  void select(Select &s) {
-    const size_t reachBefore = reach.size();
-    for (CommonTable &t : s.with) {
+  // Leaves them in reach of what follows.
+  void commonTables(std::vector<CommonTable> &with) {
+    for (CommonTable &t : with) {
       reach.push_back(&t);
       select(t.query);
     }
+  }
+
+  void select(Select &s) {
+    const size_t reachBefore = reach.size();
+    commonTables(s.with);
     for (SelectCore &core : s.cores) {
       if (onTableName && core.into) (*onTableName)(*core.into, core.pos);
       expr(core.top);
@@ -133,6 +138,7 @@ struct Walker {
   void column(ColumnDef &c) {
     expr(c.defaultValue);
     for (ExprPtr &check : c.checks) expr(check);
+    expr(c.computed);
   }
 
   void statement(Statement &s) {
@@ -145,14 +151,17 @@ struct Walker {
                      select(n.query);
                    },
                    [&](Update &n) {
+                     commonTables(n.with);
                      for (Assignment &a : n.sets) expr(a.value);
                      tables(n.from);
                      expr(n.where);
                    },
                    [&](Delete &n) {
+                     commonTables(n.with);
                      tables(n.from);
                      expr(n.where);
                    },
+                   [&](CreateView &n) { select(n.query); },
                    [&](CreateTable &n) {
                      for (ColumnDef &c : n.columns) column(c);
                      for (TableConstraint &c : n.constraints) expr(c.check);

@@ -396,6 +396,7 @@ std::string SqlWriter::insert(const Insert &s) const {
 }
 
 std::string SqlWriter::update(const Update &s) const {
+  if (!s.with.empty()) fail("WITH .. UPDATE left untranslated", {});
   std::string out = "UPDATE " + tableName(s.target, {});
   if (s.alias) out += " AS " + name(*s.alias);
   out += " SET " + joined(s.sets, [&](const Assignment &a) {
@@ -407,6 +408,7 @@ std::string SqlWriter::update(const Update &s) const {
 }
 
 std::string SqlWriter::deleteStatement(const Delete &s) const {
+  if (!s.with.empty()) fail("WITH .. DELETE left untranslated", {});
   std::string out = "DELETE FROM " + tableName(s.target, {});
   if (s.alias) out += " AS " + name(*s.alias);
   if (!s.from.empty()) fail("DELETE .. FROM left untranslated", {});
@@ -432,7 +434,10 @@ std::optional<Translation> writeWithParameters(const Statement &statement, const
                           t.returnsRows = true;
                           t.decimalScales = s.decimalScales;
                         },
-                        [&](const Insert &s) { t.statements.push_back(writer.insert(s)); },
+                        [&](const Insert &s) {
+                          t.statements.push_back(writer.insert(s));
+                          if (s.givesIdentity) t.givesIdentityOf = s.table.back().text;
+                        },
                         [&](const Update &s) { t.statements.push_back(writer.update(s)); },
                         [&](const Delete &s) { t.statements.push_back(writer.deleteStatement(s)); },
                         [](const auto &) {}},

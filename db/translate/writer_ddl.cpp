@@ -47,6 +47,14 @@ std::string lastPart(const QualifiedName &n) {
   return {};
 }
 
+// The row of sqlite_sequence that makes an identity start at its seed: SQLite
+// gives out the number after the one kept there.
+std::string seedRow(const QualifiedName &table, const ColumnDef &identity, bool temporary) {
+  if (identity.seed < 1 || temporary) fail("IDENTITY seed below 1", identity.pos);
+  return "INSERT INTO sqlite_sequence (name, seq) VALUES (" + SqlWriter::literal(lastPart(table)) + ", " +
+         std::to_string(identity.seed - 1) + ")";
+}
+
 }  // namespace
 
 std::string SqlWriter::defaultValue(const Expr &e) const {
@@ -57,6 +65,8 @@ std::string SqlWriter::defaultValue(const Expr &e) const {
 // the TSQL collation; a text column with a length gets the t_fits check that
 // refuses longer texts, as SQL Server does.
 std::string SqlWriter::columnDefinition(const ColumnDef &c, bool autoIncrementKey) const {
+  // A computed column is SQLite's generated column, computed when read.
+  if (c.computed) return name(c.name) + " GENERATED ALWAYS AS (" + expr(*c.computed) + ") VIRTUAL";
   const TypeRule *rule = dialect_.type(lower(c.type.name));
   if (!rule) fail("unsupported column type '" + c.type.name + "'", c.pos);
   std::string s = name(c.name) + " ";
@@ -176,11 +186,7 @@ std::vector<std::string> SqlWriter::createTable(const CreateTable &s) const {
     out.push_back(oneNullIndex(table, name(Name{lastPart(s.table) + "_null_" + std::to_string(i + 1), true}),
                                uniqueKeys[i]));
   }
-  if (autoColumn && autoColumn->seed != 1) {
-    if (autoColumn->seed < 1 || temporary) fail("IDENTITY seed below 1", autoColumn->pos);
-    out.push_back("INSERT INTO sqlite_sequence (name, seq) VALUES (" + literal(lastPart(s.table)) +
-                  ", " + std::to_string(autoColumn->seed - 1) + ")");
-  }
+  if (autoColumn && autoColumn->seed != 1) out.push_back(seedRow(s.table, *autoColumn, temporary));
   return out;
 }
 
@@ -217,8 +223,13 @@ std::vector<std::string> SqlWriter::alterAdd(const AlterAddColumns &s) const {
     if (c.defaultValue && !isLiteral(*c.defaultValue)) {
       fail("adding a column whose DEFAULT is not a constant", c.pos);
     }
-    out.push_back("ALTER TABLE " + tableName(s.table, c.pos) + " ADD COLUMN " +
-                  columnDefinition(c, false));
+    const std::string table = tableName(s.table, c.pos);
+    out.push_back("ALTER TABLE " + table + " ADD COLUMN " + columnDefinition(c, false));
+    // The rows already there read a column's default in SQLite; in SQL Server
+    // they hold NULL where the column takes NULL, unless WITH VALUES asks for it.
+    if (dialect_.id == Dialect::TSql && c.defaultValue && c.nullable != false && !c.withValues) {
+      out.push_back("UPDATE " + table + " SET " + name(c.name) + " = NULL");
+    }
   }
   return out;
 }
@@ -233,7 +244,11 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
             t.returnsRows = true;
             t.decimalScales = s.decimalScales;
           },
-          [&](const Insert &s) { t.statements.push_back(w.insert(s)); t.countsRows = true; },
+          [&](const Insert &s) {
+            t.statements.push_back(w.insert(s));
+            t.countsRows = true;
+            if (s.givesIdentity) t.givesIdentityOf = lastPart(s.table);
+          },
           [&](const Update &s) { t.statements.push_back(w.update(s)); t.countsRows = true; },
           [&](const Delete &s) { t.statements.push_back(w.deleteStatement(s)); t.countsRows = true; },
           [&](const CreateTable &s) {
@@ -241,23 +256,36 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
           [&](const CreateTableAs &s) {
             t.changesSchema = true;
             t.countsRows = true;
-            std::string create = SqlWriter::isTemporary(s.table) ? "CREATE TEMP TABLE " : "CREATE TABLE ";
+            const bool temporary = SqlWriter::isTemporary(s.table);
+            std::string create = temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ";
             if (!s.columns.empty()) {
               std::string table = w.tableName(s.table, statement.pos);
+              std::vector<std::string> columns = s.columns;
+              if (s.identity) columns[s.identityColumn] = w.columnDefinition(*s.identity, true);
               std::string definitions;
-              for (const std::string &c : s.columns) definitions += (definitions.empty() ? "" : ", ") + c;
+              for (const std::string &c : columns) definitions += (definitions.empty() ? "" : ", ") + c;
               t.statements.push_back(create + table + " (" + definitions + ")");
+              if (s.identity && s.identity->seed != 1) t.statements.push_back(seedRow(s.table, *s.identity, temporary));
+              t.countedFrom = t.statements.size();
               t.statements.push_back("INSERT INTO " + table + " " + w.select(*s.query));
               return;
             }
+            if (s.identity) fail("IDENTITY() in SELECT .. INTO a table whose columns are not all named", statement.pos);
             t.statements.push_back(create + w.tableName(s.table, statement.pos) + " AS " +
                                    w.select(*s.query));
           },
           [&](const CreateIndex &s) { t.statements.push_back(w.createIndex(s)); },
           [&](const DropTable &s) {
             t.changesSchema = true;
-            t.statements.push_back(std::string("DROP TABLE ") + (s.ifExists ? "IF EXISTS " : "") +
+            t.statements.push_back(std::string(s.view ? "DROP VIEW " : "DROP TABLE ") + (s.ifExists ? "IF EXISTS " : "") +
                                    w.tableName(s.table, statement.pos));
+          },
+          [&](const CreateView &s) {
+            t.changesSchema = true;
+            const std::string view = w.tableName(s.table, statement.pos);
+            if (s.alter) t.statements.push_back("DROP VIEW " + view);
+            const std::string columns = s.columns.empty() ? "" : " (" + nameList(s.columns) + ")";
+            t.statements.push_back("CREATE VIEW " + view + columns + " AS " + w.select(*s.query));
           },
           [&](const DropIndex &s) { t.statements.push_back("DROP INDEX " + SqlWriter::name(s.name)); },
           [&](const AlterAddColumns &s) {
@@ -287,6 +315,7 @@ Translation writeStatement(const Statement &statement, const DialectInfo &dialec
                                      " COLLATE NOCASE AND instr(sql, " + mark + ") > 0");
             }
           },
+          [&](const ast::IdentityInsert &s) { t.action = translate::IdentityInsert{lastPart(s.table), s.on}; },
           [&](const Backup &s) { t.action = BackupDatabase{s.database, s.file}; },
           [&](const Attach &s) { t.action = AttachDatabase{s.database, s.files}; },
       },

@@ -57,7 +57,8 @@ TEST_P(UpgradeReportSchemaTest, CreatesSeedsAndRepeatsHarmlessly) {
   }
   for (const char *index : {"Rep_KF_FK_item", "Rep_KF_YY_period", "zwb_rzrq", "syb_zfsj", "syb_zwlx", "rzmx_JZDate",
                             "syslog_sj", "zwb_RZRQ_0", "zwb_deposit", "rzmx_ldate", "rzmx_lddate", "syb_zffs",
-                            "Rep_KF_FK_zfsj", "rzxx_JZDate", "rzxx_tfsj", "syb_zwlx_dh", "rzxx_state", "Rep_KF_FK_day"}) {
+                            "Rep_KF_FK_zfsj", "rzxx_JZDate", "rzxx_tfsj", "syb_zwlx_dh", "rzxx_state", "zwb_first",
+                            "Rep_KF_FK_day"}) {
     EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from sqlite_master where type='index' and name='IX_NightAudit_%1'")
                               .arg(QLatin1String(index))),
               1)

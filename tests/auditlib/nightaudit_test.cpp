@@ -178,4 +178,25 @@ TEST(RoomDataChanged, ADiscountedHouseChargeLeavesAnAuditedDayUnchanged) {
   EXPECT_EQ(RoomDataChanged(1, "2024-05-02"), 1);
 }
 
+// Reckoned by checkout, a charge counts for the day when its bill and room are
+// those of a stay checked out in the day's window. A charge of bill X003 room
+// 8201 is no charge of the stay of bill X0038 room 201, though the two read
+// alike joined.
+TEST(RoomDataChanged, ByCheckoutAChargeIsAStaysByBillAndRoomTogether) {
+  AuditLibHotel hotel;
+  hotel.exec(QStringLiteral("update 系统设置 set ZFCS='0' where 项目='GBo_ZWModal'"));
+  hotel.exec(QStringLiteral("delete from zwb"));  // nothing charged, nothing reported
+  ASSERT_EQ(RoomDataChanged(1, "2024-05-02"), 0);
+  hotel.exec(QStringLiteral("insert into rzxx (dh, fh, zt) values ('X0038', '201', 2)"));
+  hotel.exec(QStringLiteral("insert into rzmx (dh, fh, zt, ldate, lddate) values ('X0038', '201', 2, '2024-05-01 09:00:00', "
+                            "'2024-05-01 12:00:00')"));
+  hotel.exec(QStringLiteral("insert into zwb (dh, fh, zfh, xmlx, xmlb, xmdm, xmmc, je, dj, sl, rzrq, RZRQ_0, fk, fk2) "
+                            "values ('X003', '8201', '8201', '餐费', '餐费', 'CF', '餐费', 12.5, 12.5, 1, "
+                            "'2024-05-01 10:00:00', '2024-05-01 10:00:00', 0, 0)"));
+  EXPECT_EQ(RoomDataChanged(1, "2024-05-02"), 0);
+  // The same charge on the stay's own bill and room changes the day.
+  hotel.exec(QStringLiteral("update zwb set dh='X0038', fh='201' where dh='X003'"));
+  EXPECT_EQ(RoomDataChanged(1, "2024-05-02"), 1);
+}
+
 }  // namespace

@@ -8,6 +8,10 @@
 #include <set>
 
 #include "auditcore/datamodule.h"
+#include "auditcore/publicsys.h"
+#include "auditcore/shift/businesssummary.h"
+#include "auditcore/shift/shiftfigures.h"
+#include "auditcore/shift/shiftscope.h"
 #include "auditcore/sysinfo.h"
 #include "auditlib/auditlib.h"
 #include "auditlib/reconciliation.h"
@@ -122,6 +126,68 @@ TEST(RepairLedgerLinks, PaddedBillAndRoomColumnsAreReadAsTheJoinedTextReadsThem)
   EXPECT_EQ(copies.joined.at(padded), "8301    ");
   EXPECT_EQ(copies.pair.at(padded), "8301    ");
   EXPECT_EQ(repaired(copies.before, copies.pair), repaired(copies.before, copies.joined));
+}
+
+// The extension nights as they were counted with a rent line matched to a
+// stay by the joined text of bill and room, every rent line of the history
+// grouped by that text, to hold the pair form against.
+QString joinedTextExtensions(const QDateTime &start, const QDateTime &end) {
+  const QString counted = auditcore::CountedChargeCondition(QStringLiteral("a."));
+  return QStringLiteral(
+             "select isnull(sum(case when a.bz like '%按小时加收%' then 0 when abs(sl)>1 and je<>sl*dj and xmdm='fz' then 1 "
+             "else sl end),0) as zsl from zwb a,rzmx b,rzxx c where xmlb='房租' and xmdm='FZ' and xmmc='房租' and a.bz not "
+             "like '%超时加钟:%' and ") +
+         counted + QStringLiteral(" and a.RZRQ_0") + auditcore::SqlBetween(start, end) +
+         QStringLiteral(" and a.id not in(select min(id) from(select distinct dh_0+fh_0 as tdhfh1,id from zwb a where "
+                        "xmlb='房租' and xmdm='FZ' and xmmc='房租' and ") +
+         counted +
+         QStringLiteral(" and (dh_0+fh_0 in(select dh+fh from rzmx where zt in(1,2,3,4)) or dh_0+fh_0 in(select "
+                        "dh+fh+'_C'+ltrim(str(id)) from rzmx where zt in(1,2,3,4)))) aa group by tdhfh1) and "
+                        "(a.dh_0+a.fh_0=b.dh+b.fh or a.dh_0+a.fh_0=b.dh+b.fh+'_C'+ltrim(str(b.id))) and b.zt in(1,2,3,4) "
+                        "and b.dh=c.dh");
+}
+
+// Per day of the hotel and over all of them: the extension nights by bill and
+// room together, and by their joined text.
+std::vector<std::pair<QString, QString>> extensionsBothWays() {
+  std::vector<std::pair<QString, QString>> figures;
+  const auto both = [&](const QDateTime &start, const QDateTime &end) {
+    figures.emplace_back(auditcore::GetShiftStat(3, 0, start, end).toString(),
+                         auditcore::dm->connection()->select(joinedTextExtensions(start, end)).field(0, 0).asMoney().toString());
+  };
+  for (const char *day : {"2024-05-01", "2024-05-02", "2024-05-03", "2024-05-04"}) {
+    both(at(day), at(day).addSecs(86399));
+  }
+  both(at("2024-05-01"), at("2024-05-05"));
+  return figures;
+}
+
+// On the generated hotel, its rent lines given their first stay, some naming
+// it by the stay line's id: the same nights either way, day by day. A stay of
+// another bill whose bill and room, joined, read as a line's first bill and
+// room adds nights to the joined count alone.
+TEST(ShiftExtensions, CountAsTheJoinedTextCountedThemSaveAStayThatOnlyReadsAlike) {
+  AuditLibHotel hotel;
+  ConnectedLibrary connected(hotel);
+  auditcore::ShowBusinessSummary(at("2024-05-01"), at("2024-05-05"), QStringLiteral("--"));
+  hotel.exec(QStringLiteral("update zwb set fh_0=fh_0+'_C'+ltrim(str((select min(id) from rzmx where rzmx.dh=zwb.dh_0 and "
+                            "rzmx.fh=zwb.fh_0))) where xmlb='房租' and dh_0 in(select dh from rzxx where id%2=0)"));
+  const std::vector<std::pair<QString, QString>> before = extensionsBothWays();
+  ASSERT_NE(before.back().first, "0") << "the hotel has extensions";
+  for (const auto &[pair, joined] : before) EXPECT_EQ(pair, joined);
+
+  const db::ResultSet named = auditcore::dm->connection()->select(
+      QStringLiteral("select top 1 dh_0, fh_0 from zwb a where xmlb='房租' and id<>(select min(id) from zwb f where "
+                     "f.dh_0=a.dh_0 and f.fh_0=a.fh_0 and f.xmlb='房租') and fh_0 not like '%_C%' order by id"));
+  ASSERT_FALSE(named.isEmpty());
+  const QString bill = named.field(0, 0).asString() + named.field(0, 1).asString().left(1);
+  const QString room = named.field(0, 1).asString().mid(1);
+  hotel.exec(QStringLiteral("insert into rzxx (dh, fh, zt) values ('%1', '%2', 2)").arg(bill, room));
+  hotel.exec(
+      QStringLiteral("insert into rzmx (dh, fh, zt, ldate) values ('%1', '%2', 2, '2024-05-01 12:00:00')").arg(bill, room));
+  const std::vector<std::pair<QString, QString>> after = extensionsBothWays();
+  EXPECT_EQ(after.back().first, before.back().first);
+  EXPECT_GT(after.back().second.toDouble(), before.back().second.toDouble());
 }
 
 TEST(CatchUpShiftDays, RebuildsTheChangedDaysOfTheShiftInOneGo) {

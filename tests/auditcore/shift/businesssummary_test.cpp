@@ -63,18 +63,18 @@ TEST_F(BusinessSummaryTest, RoomRentLinesGetTheirFirstStay) {
             (QStringList{"D001|8101", "D003|8201"}));
 }
 
-// A first bill and room names a stay when the two read, joined, as the stay's
-// bill and room (or those and "_C" and the stay line's id) do, under the text
-// collation: however the name is split, the line is left as it is. Only a
-// line that names no stay takes its own bill and room.
-TEST_F(BusinessSummaryTest, ALineNamingAStayHoweverSplitIsLeftAlone) {
+// A first bill and room names a stay when bill and room each match the stay
+// line's (or its room with "_C" and the stay line's id) under the text
+// collation. Joined into one text, "D00" and "38201" read as D003's stay; they
+// name none and are mended, as is any line naming no stay.
+TEST_F(BusinessSummaryTest, ALineNamesAStayByItsFirstBillAndRoomTogether) {
   const struct {
     const char *dh0, *fh0, *after;
   } cases[] = {
-      {"D00", "38201", "D00|38201"},          // D003 + 8201 split otherwise
-      {"d00", "38201 ", "d00|38201 "},        // case and a trailing blank
-      {"D0038", "201_C3", "D0038|201_C3"},    // stay line 3 by its id
-      {"D003", "8201_c3", "D003|8201_c3"},    // the same, its own bill
+      {"D00", "38201", "D003|8201"},          // D003 + 8201 split otherwise: mended
+      {"D0038", "201_C3", "D003|8201"},       // stay line 3 by its id, split otherwise
+      {"d003", "8201 ", "d003|8201 "},        // case and a trailing blank
+      {"D003", "8201_c3", "D003|8201_c3"},    // stay line 3 by its id
       {"D00", "38209", "D003|8201"},          // no stay: mended
   };
   for (const auto &c : cases) {
@@ -131,29 +131,31 @@ TEST_F(BusinessSummaryTest, AMovedLineKeepsItsStaysArrivalFirst) {
 }
 
 // D003's half day (line 6, after its arrival, line 5) is an extension once
-// for every stay line whose bill and room, joined (or with "_C" and the stay
-// line's id), read as its first bill and room do under the text collation,
-// whatever bill that stay line has, as long as the bill has a stay.
-TEST_F(BusinessSummaryTest, AnExtensionCountsOnceForEveryStayLineItsNameReads) {
+// for every stay line it names by bill and room (or those and "_C" and the
+// stay line's id) under the text collation, as long as the stay's bill has a
+// stay. A stay line of another bill whose bill and room read, joined, as D003
+// and 8201 do is no stay of the line. Where the joined texts differ though
+// bill and room each match (a blank at the end of the stay's bill), the line
+// names no stay, as the joined text always read it.
+TEST_F(BusinessSummaryTest, AnExtensionCountsOnceForEveryStayLineItNames) {
   summary();  // gives the room-rent lines their first stay
   const struct {
     const char *note;
     QStringList change, undo;
     const char *extended;
   } cases[] = {
-      {"the first stay split otherwise",
+      {"the first stay split otherwise: no stay named",
        {"update zwb set dh_0='D00', fh_0='38201' where id in (5, 6)"},
        {"update zwb set dh_0='D003', fh_0='8201' where id in (5, 6)"},
-       "0.5"},
-      {"a second bill's stay line reads alike",
+       "0"},
+      {"a second bill's stay line reads alike, joined",
        {"insert into rzxx (dh, fh, zt) values ('D0038', '201', 2)",
         "insert into rzmx (dh, fh, zt, ldate) values ('D0038', '201', 2, '2024-05-01 21:00:00')"},
        {"delete from rzxx where dh='D0038'", "delete from rzmx where dh='D0038'"},
-       "1"},
-      {"in another case",
-       {"insert into rzxx (dh, fh, zt) values ('d00', '38201', 2)",
-        "insert into rzmx (dh, fh, zt, ldate) values ('d00', '38201', 2, '2024-05-01 21:00:00')"},
-       {"delete from rzxx where dh='d00'", "delete from rzmx where dh='d00'"},
+       "0.5"},
+      {"a second stay line of the bill and room, in another case",
+       {"insert into rzmx (dh, fh, zt, ldate) values ('d003', '8201', 2, '2024-05-01 21:00:00')"},
+       {"delete from rzmx where dh='D003' and id>5"},
        "1"},
       {"its bill has no stay",
        {"insert into rzmx (dh, fh, zt, ldate) values ('D0038', '201', 2, '2024-05-01 21:00:00')"},
@@ -175,6 +177,12 @@ TEST_F(BusinessSummaryTest, AnExtensionCountsOnceForEveryStayLineItsNameReads) {
     for (const QString &sql : c.undo) hotel.exec(sql);
   }
   EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QStringLiteral("0.5"));
+  // Bills kept in a blank-padded char column: joined, the stay's bill and room
+  // hold blanks between them, and the line names no stay.
+  hotel.exec(QStringLiteral("alter table rzmx alter column dh char(16) not null"));
+  hotel.exec(QStringLiteral("update rzmx set dh=dh"));  // the rows held before, padded as well
+  ASSERT_EQ(hotel.rows(QStringLiteral("select dh+'|' from rzmx where id=3")), QStringList{"D003            |"});
+  EXPECT_EQ(auditcore::GetShiftStat(3, 0, shiftStart(), shiftEnd()).toString(), QStringLiteral("0"));
 }
 
 TEST_F(BusinessSummaryTest, AFailingRepairLeavesEverythingUnread) {

@@ -224,7 +224,7 @@ TEST_F(ReportTsql, DateAndConversionBuiltIns) {
       {"select isnull(null, 'y')", "y"},
   });
   expectRefused({{"select datename(month, dt) from t", "datename"},
-                 {"select soundex('a')", "soundex"},
+                 {"select checksum('a')", "checksum"},
                  {"select convert(varchar(30), dt, 130) from t", "130"}});
 }
 

@@ -20,6 +20,7 @@ class SqlServerTypes : public ::testing::Test {
   void SetUp() override {
     run("create table r (id int identity(1,1) primary key, je money, n int, f float, d decimal(18,2), "
         "s varchar(10), c char(5), dt datetime, b bit, sj varchar(20), nm nvarchar(10))");
+    run("set identity_insert r on");  // the tests give rows the ids they read them by
   }
   int run(const char *sql) { return db.connection().execute(QString::fromUtf8(sql)); }
   QString text(const char *sql, Dialect dialect = Dialect::TSql) {

@@ -73,5 +73,12 @@ TEST(SplitBatch, SessionStatements) {
   EXPECT_THROW(split("print 1", Dialect::Jet), TranslateError);
 }
 
+// SQL Server wants MERGE ended by ";", where the statement after it begins.
+TEST(SplitBatch, MergeEndsWithASemicolon) {
+  EXPECT_EQ(split("merge t2 using t3 s on t2.x = s.x when matched then delete;\nselect 1"),
+            (std::vector<std::string>{"sql: merge t2 using t3 s on t2.x = s.x when matched then delete", "sql: select 1"}));
+  EXPECT_THROW(split("merge t2 using t3 s on t2.x = s.x when matched then delete\nselect 1"), TranslateError);
+}
+
 }  // namespace
 }  // namespace db::translate

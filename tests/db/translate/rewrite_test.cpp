@@ -122,6 +122,18 @@ TEST(Rewrites, SelectIntoToCreateTable) {
                 {
                     {"select a, b into #x from t where a > 1", "CREATE TEMP TABLE \"#x\" AS SELECT a, b FROM t WHERE a > 1"},
                 });
+  // IDENTITY() becomes the new table's identity, NULL in the query; the
+  // columns it is created with are the typing's to know.
+  expectRewrite(T,
+                [](ast::Statement &s) {
+                  selectIntoToCreateTable(s);
+                  applyTypes(s, dialectInfo(T), &hotel());
+                },
+                {
+                    {"select identity(int, 5, 1) as n, zt into x from stay",
+                     "CREATE TABLE x (n INTEGER PRIMARY KEY AUTOINCREMENT /*identity seed 5*/, \"zt\" INT); INSERT INTO "
+                     "sqlite_sequence (name, seq) VALUES ('x', 4); INSERT INTO x SELECT NULL AS n, zt FROM stay"},
+                });
 }
 
 TEST(Rewrites, UpdateAndDeleteFrom) {
@@ -239,6 +251,79 @@ TEST(Rewrites, ForXmlToGroupConcat) {
                      "SELECT (SELECT group_concat(\"v\", '') FROM (SELECT coalesce(dh + '', '') || coalesce('/', '') AS "
                      "\"v\" FROM stay) AS \"xml_rows\")"},
                 });
+}
+
+TEST(Rewrites, DerivedColumnListsAndQuantifiedComparisons) {
+  expectRewrite(T, derivedColumnLists,
+                {
+                    // the first member names the columns; an ORDER BY key follows its column
+                    // (TOP is the limit rewrite's to write)
+                    {"select a from (select top 2 dh as k, zt from stay order by k) d (a, b)",
+                     "SELECT a FROM (SELECT dh AS a, zt AS b FROM stay ORDER BY a) AS d"},
+                    {"select * from (values (1, 'x'), (2, 'y')) v (n, s)",
+                     "SELECT * FROM (SELECT 1 AS n, 'x' AS s UNION ALL SELECT 2, 'y') AS v"},
+                });
+  expectRewrite(T, quantifiedComparisons,
+                {
+                    {"select 1 from stay where zt = any (select id from rent)",
+                     "SELECT 1 FROM stay WHERE zt IN (SELECT id FROM rent)"},
+                    {"select 1 from stay where zt <> all (select id from rent)",
+                     "SELECT 1 FROM stay WHERE zt NOT IN (SELECT id FROM rent)"},
+                    // false on a row compared false, else unknown on a row compared unknown
+                    {"select 1 from stay where zt > all (select id from rent)",
+                     "SELECT 1 FROM stay WHERE CASE WHEN EXISTS (SELECT 1 FROM (SELECT id AS \"t_value\" FROM rent) AS "
+                     "\"t_quantified\" WHERE NOT zt > \"t_quantified\".\"t_value\") THEN 0 WHEN EXISTS (SELECT 1 FROM "
+                     "(SELECT id AS \"t_value\" FROM rent) AS \"t_quantified\" WHERE (zt > \"t_quantified\".\"t_value\") "
+                     "IS NULL) THEN NULL ELSE 1 END"},
+                    {"select 1 from stay where zt <= some (select id from rent)",
+                     "SELECT 1 FROM stay WHERE CASE WHEN EXISTS (SELECT 1 FROM (SELECT id AS \"t_value\" FROM rent) AS "
+                     "\"t_quantified\" WHERE zt <= \"t_quantified\".\"t_value\") THEN 1 WHEN EXISTS (SELECT 1 FROM "
+                     "(SELECT id AS \"t_value\" FROM rent) AS \"t_quantified\" WHERE (zt <= \"t_quantified\".\"t_value\") "
+                     "IS NULL) THEN NULL ELSE 0 END"},
+                });
+}
+
+TEST(Rewrites, ChangesThroughCommonTables) {
+  expectRewrite(T, changesThroughCommonTables,
+                {
+                    {"with d as (select *, row_number() over (partition by dh order by zt) rn from stay) "
+                     "delete from d where rn > 1",
+                     "DELETE FROM stay WHERE rowid IN (WITH d AS (SELECT *, row_number() OVER (PARTITION BY dh ORDER BY zt) "
+                     "AS rn, stay.rowid AS \"t_row\" FROM stay) SELECT \"t_row\" FROM d WHERE rn > 1)"},
+                    {"with d (a, b) as (select dh, zt from stay s where zt > 0) update d set b = b + 1 where a = 'x'",
+                     "UPDATE stay SET zt = d.b + 1 FROM (WITH d(a, b, \"t_row\") AS (SELECT dh, zt, s.rowid AS \"t_row\" "
+                     "FROM stay AS s WHERE zt > 0) SELECT * FROM d) AS d WHERE stay.rowid = d.\"t_row\" AND d.a = 'x'"},
+                    // a table changed that reads a common table: each query of the statement gets them
+                    {"with r as (select id from rent) delete from stay where zt in (select id from r)",
+                     "DELETE FROM stay WHERE zt IN (WITH r AS (SELECT id FROM rent) SELECT id FROM r)"},
+                    {"with r as (select id from rent) update stay set zt = r.id from stay join r on r.id = stay.zt",
+                     "UPDATE stay SET zt = r.id FROM stay JOIN (WITH r AS (SELECT id FROM rent) SELECT * FROM r) AS r ON "
+                     "r.id = stay.zt"},
+                });
+}
+
+TEST(Rewrites, TranslateMerge) {
+  const auto steps = [](const char *sql) {
+    std::string out;
+    for (const std::string &s : translateMerge(*parseMerge(sql, dialectInfo(T)), dialectInfo(T), {}).statements) {
+      out += (out.empty() ? "" : "; ") + s;
+    }
+    return out;
+  };
+  // the rows each clause changes noted first, then the inserts, deletes and updates
+  EXPECT_EQ(steps("merge stay t using rent s on t.dh = s.dh when matched and s.id = 0 then delete "
+                  "when matched then update set zt = s.id when not matched then insert (dh) values (s.dh)"),
+            "CREATE TEMP TABLE \"#merge_target_row_matched_twice\" (r INTEGER PRIMARY KEY, k INTEGER); "
+            "INSERT INTO \"#merge_target_row_matched_twice\" (r, k) SELECT t.rowid, CASE WHEN s.id = 0 THEN 1 WHEN 1 "
+            "THEN 2 END FROM stay AS \"t\" JOIN rent AS s ON t.dh = s.dh WHERE CASE WHEN s.id = 0 THEN 1 WHEN 1 THEN 2 "
+            "END IS NOT NULL; "
+            "INSERT INTO stay (dh) SELECT s.dh FROM rent AS s WHERE NOT EXISTS (SELECT 1 FROM stay AS \"t\" WHERE "
+            "t.dh = s.dh); "
+            "DELETE FROM stay AS \"t\" WHERE t.rowid IN (SELECT r FROM \"#merge_target_row_matched_twice\" WHERE k "
+            "IN (1)); "
+            "UPDATE stay AS \"t\" SET zt = s.id FROM rent AS s WHERE t.rowid IN (SELECT r FROM "
+            "\"#merge_target_row_matched_twice\" WHERE k IN (2)) AND t.dh = s.dh; "
+            "DROP TABLE \"#merge_target_row_matched_twice\"");
 }
 
 }  // namespace
