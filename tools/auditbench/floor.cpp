@@ -192,10 +192,9 @@ double HandWrittenFloor::run() {
     for (const Binding &binding : step.bindings) bind(step.statement, binding.index, binding.value);
     const int columns = readRows(file_, step.statement, rows);
     const qint64 nanoseconds = timer.nsecsElapsed();
-    const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
-    cpuNanoseconds_ += cpu;
+    cpuNanoseconds_ += threadCpuNanoseconds() - cpuBefore;
     total += nanoseconds;
-    byForm_[step.formText] += cpu;
+    byForm_[step.formText] += nanoseconds;
     if (step.engine->isQuery) {
       check(step, rows, columns);
     } else if (sqlite3_changes(file_.handle()) != step.engine->changed) {

@@ -44,8 +44,8 @@ class HandWrittenFloor {
   double run();
   // CPU seconds of the statements of the last run, the checks left out.
   double cpuSeconds() const { return static_cast<double>(cpuNanoseconds_) / 1e9; }
-  // Floor CPU nanoseconds per form, for the forms run.
-  const std::map<QString, qint64> &cpuNanosecondsByForm() const { return byForm_; }
+  // Floor nanoseconds per form, for the forms run.
+  const std::map<QString, qint64> &nanosecondsByForm() const { return byForm_; }
   // Compares the report tables from `day` on with the engine's; the number of
   // rows compared, or std::runtime_error on the first difference.
   long long compareReportRows(db::Connection &engine, const QDate &day) const;

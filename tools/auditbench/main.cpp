@@ -37,7 +37,6 @@
 
 namespace {
 
-// In CPU time: on a machine others load, wall time says more of the load than of the form.
 struct FormFigures {
   qint64 count = 0;
   qint64 engineNanoseconds = 0;
@@ -62,13 +61,10 @@ void printForms(const std::map<QString, FormFigures> &forms, qint64 engineNanose
   };
   std::sort(ranked.begin(), ranked.end(),
             [&](const auto &a, const auto &b) { return excess(a.second) > excess(b.second); });
-  if (top > 0) {
-    std::printf(withFloor ? "  CPU: engine s  share   count   floor s  times  form\n"
-                          : "  CPU: engine s  share   count  form\n");
-  }
+  if (top > 0 && withFloor) std::printf("  engine s  share   count   floor s  times  form\n");
   for (int i = 0; i < top && i < static_cast<int>(ranked.size()); ++i) {
     const auto &[form, f] = ranked[static_cast<size_t>(i)];
-    std::printf("       %7.3f %5.1f%% %6lld x", seconds(f.engineNanoseconds),
+    std::printf("  %7.3f %5.1f%% %6lld x", seconds(f.engineNanoseconds),
                 100.0 * static_cast<double>(f.engineNanoseconds) / static_cast<double>(engineNanoseconds),
                 static_cast<long long>(f.count));
     if (withFloor) {
@@ -144,33 +140,31 @@ int main(int argc, char *argv[]) {
     for (const auto &statement : day) {
       FormFigures &figures = forms[auditbench::formOf(statement.sql).form];
       ++figures.count;
-      figures.engineNanoseconds += statement.cpuNanoseconds;
-      statementNanoseconds += statement.cpuNanoseconds;
+      figures.engineNanoseconds += statement.nanoseconds;
+      statementNanoseconds += statement.nanoseconds;
     }
     std::printf("%d rooms, %d days of history%s: night audit of %s, %zu statements of %zu forms "
                 "(%.1f%% of the time in statements)\n",
                 o.rooms, o.history, o.reportHistory ? "" : " (no report history)",
                 qPrintable(last.toString(QStringLiteral("yyyy-MM-dd"))), day.size(), forms.size(),
-                100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(cpu));
+                100.0 * static_cast<double>(statementNanoseconds) / static_cast<double>(elapsed));
     if (!o.floor) {
       std::printf("engine %.3f s (CPU %.3f s)\n", seconds(elapsed), seconds(cpu));
-      printForms(forms, cpu, false, o.top);
+      printForms(forms, elapsed, false, o.top);
       return 0;
     }
     auditbench::HandWrittenFloor handWritten(hotel.fileOf(hotel.floorName()));
     handWritten.prepare(day);
     const double floorSeconds = handWritten.run();
     const long long reportRows = handWritten.compareReportRows(engine.engine(), last);
-    for (const auto &[form, nanoseconds] : handWritten.cpuNanosecondsByForm()) {
-      forms[form].floorNanoseconds = nanoseconds;
-    }
+    for (const auto &[form, nanoseconds] : handWritten.nanosecondsByForm()) forms[form].floorNanoseconds = nanoseconds;
     std::printf(
         "engine %.3f s, hand-written SQLite floor %.3f s, ratio %.2f "
         "(the same results of all %zu statements, the same %lld report rows)\n"
         "CPU: engine %.3f s, floor %.3f s, ratio %.2f\n",
         seconds(elapsed), floorSeconds, seconds(elapsed) / floorSeconds, day.size(), reportRows, seconds(cpu),
         handWritten.cpuSeconds(), seconds(cpu) / handWritten.cpuSeconds());
-    printForms(forms, cpu, true, o.top);
+    printForms(forms, elapsed, true, o.top);
   } catch (const db::Error &e) {
     std::fprintf(stderr, "auditbench: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.sql()));
     return 1;

@@ -21,7 +21,6 @@ struct RecordedStatement {
   bool isQuery = false;
   db::ResultSet rows;  // a query's
   int changed = 0;     // a statement's rows changed
-  qint64 cpuNanoseconds = 0;  // the thread's CPU time for the whole call
 };
 
 class RecordingConnection final : public db::Connection {
@@ -29,7 +28,7 @@ class RecordingConnection final : public db::Connection {
   explicit RecordingConnection(std::unique_ptr<db::Connection> engine);
 
   const std::vector<RecordedStatement> &recorded() const { return recorded_; }
-  // Time spent keeping the copies and reading the CPU clock: not the engine's work.
+  // Time spent keeping the copies: not the engine's work.
   qint64 copyingNanoseconds() const { return copyingNanoseconds_; }
   db::Connection &engine() { return *engine_; }
 
