@@ -10,11 +10,14 @@ namespace {
 
 using auditcore::dm;
 
-// Marks the stay lines whose bill and room occur together in more than one line.
+// Marks the stay lines whose bill and room occur together in more than one
+// line. Bill and room are compared one by one: as one joined text, bill D003
+// room 8201 read as bill D0038 room 201. Their joined texts must agree as well,
+// so that lines a blank-padded char column always kept apart stay apart.
 void markRepeatedRooms() {
   dm->ExecSql(QStringLiteral("update rzmx set samefh=0 where samefh is null"));
-  dm->ExecSql(QStringLiteral("update rzmx set samefh=1 where dh+fh in(select dh+fh from rzmx group by dh,fh having "
-                             "count(dh)>1 and count(fh)>1) and samefh=0"));
+  dm->ExecSql(QStringLiteral("update rzmx set samefh=1 where samefh=0 and exists(select null from rzmx r where "
+                             "r.dh=rzmx.dh and r.fh=rzmx.fh and r.dh+r.fh=rzmx.dh+rzmx.fh and r.id<>rzmx.id)"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace auditcore {
 
-bool OpenQueryKeepingError(db::Query &query, const QString &sql, QString *error) {
+bool OpenQueryKeepingError(db::Query &query, const QString &sql, QString *error, SqlText text) {
   query.close();
   if (!dm || !dm->connected()) {
     if (error) *error = QStringLiteral("数据库没有连接");
@@ -14,7 +14,11 @@ bool OpenQueryKeepingError(db::Query &query, const QString &sql, QString *error)
   }
   try {
     query.setConnection(dm->adoConn.get());
-    query.open(sql);
+    if (text == SqlText::Batch) {
+      query.openBatch(sql);
+    } else {
+      query.open(sql);
+    }
   } catch (const db::Error &e) {
     if (error) *error = e.message();
     // A lost connection takes the usual way back (the reconnect window).
@@ -47,10 +51,10 @@ void GridDataSet::open(const QString &sql) {
   emit changed();
 }
 
-bool GridDataSet::tryOpen(const QString &sql, QString *error) {
+bool GridDataSet::tryOpen(const QString &sql, QString *error, SqlText text) {
   editingRow_ = -1;
   pending_.clear();
-  OpenQueryKeepingError(query_, sql, error);
+  OpenQueryKeepingError(query_, sql, error, text);
   if (query_.active()) afterOpen();
   emit changed();
   return query_.active();

@@ -11,9 +11,13 @@
 
 namespace auditcore {
 
+// What a text to open is: one statement of the programs' own, or a batch of
+// statements as a hotel's stored report may be.
+enum class SqlText { Statement, Batch };
+
 // Opens `sql` on the data module's connection as OpenQuery does, but keeps the
 // statement's error text for the caller: false (query closed) when it failed.
-bool OpenQueryKeepingError(db::Query &query, const QString &sql, QString *error);
+bool OpenQueryKeepingError(db::Query &query, const QString &sql, QString *error, SqlText text = SqlText::Statement);
 
 // The query behind a data grid, with what the grid needs from a dataset: an
 // after-open event, per-field get-text handlers, and a signal whenever what it
@@ -40,7 +44,7 @@ class GridDataSet : public QObject {
   void open(const QString &sql);
   // Opens with the statement's error kept: false and `error` set when it failed
   // (a lost connection still goes through the reconnect window).
-  bool tryOpen(const QString &sql, QString *error);
+  bool tryOpen(const QString &sql, QString *error, SqlText text = SqlText::Statement);
   void close();
   // Client-side sort ("field ASC"); throws db::Error on a closed dataset or an
   // unknown field.

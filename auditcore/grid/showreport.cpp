@@ -102,8 +102,9 @@ void ShowReport(GridModel &grid, const QString &title, GridDataSet &dataSet, con
   const QString statement = FillSqlSlots(report.statement, fills);
 
   QString error;
-  // A failed statement must not pass for a day without data.
-  if (!dataSet.tryOpen(statement, &error)) tellFailure(title, QStringLiteral("的查询语句执行失败"), error);
+  // A failed statement must not pass for a day without data. A hotel's
+  // statement may be a batch (variables, a temporary table, then the rows).
+  if (!dataSet.tryOpen(statement, &error, SqlText::Batch)) tellFailure(title, QStringLiteral("的查询语句执行失败"), error);
   grid.setSumListActive(true);
 }
 

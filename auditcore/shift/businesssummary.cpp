@@ -74,20 +74,32 @@ QString roomsLine(const Period &p, Money rooms) {
          F2(GetShiftStat(0, 2, p.start, p.end)) + QStringLiteral("，天数：") + F1(nights);
 }
 
+// One pass over the period's charges gives each item's total, the operator's
+// share of it and the paid and open parts of room rent; figure by figure,
+// each read the period's charges again. A group is listed when a line of it
+// counts, as when the total alone was grouped. A null item names no charge.
 QString incomeByItem(const Period &p, Money &total) {
+  const QString counted = CountedChargeCondition(QString());
   QString text;
-  eachRow(QStringLiteral("select xmlb,sum(je) as zje from zwb where xmdm<>'YJ' and ") + CountedChargeCondition(QString()) +
-              QStringLiteral(" and ") + p.posted() + QStringLiteral(" group by xmlb"),
+  eachRow(QStringLiteral("select xmlb,sum(case when xmdm<>'YJ' and ") + counted +
+              QStringLiteral(" then je end) as zje,sum(case when xmlb is not null and ") +
+              OperatorChargeCondition(p.operatorName) + QStringLiteral(" then je end) as own,sum(case when ") + counted +
+              QStringLiteral(" and fk=1 then je end) as paid,sum(case when ") + counted +
+              QStringLiteral(" and fk=0 then je end) as unpaid from zwb where ") + p.posted() +
+              QStringLiteral(" group by xmlb having count(case when xmdm<>'YJ' and ") + counted +
+              QStringLiteral(" then 1 end)>0"),
           [&](const db::Query &q) {
             const QString item = q.fieldByName(QStringLiteral("xmlb")).asString();
             const Money amount = q.fieldByName(QStringLiteral("zje")).asMoney();
             total += amount;
             text += item + QStringLiteral("：") + F2(amount);
             if (item.trimmed() != QStringLiteral("房租")) {
-              text += QLatin1Char('(') + F2(GetOperatorItemAmount(item, p.operatorName, p.start, p.end)) + QLatin1Char(')');
+              const Money own = IsChargeItem(item) ? q.fieldByName(QStringLiteral("own")).asMoney()
+                                                   : GetOperatorItemAmount(item, p.operatorName, p.start, p.end);
+              text += QLatin1Char('(') + F2(own) + QLatin1Char(')');
             } else {
-              text += QStringLiteral("(已结:") + F2(GetRoomRentSettled(1, p.start, p.end)) + QStringLiteral(",未结:") +
-                      F2(GetRoomRentSettled(0, p.start, p.end)) + QStringLiteral(")\r\n");
+              text += QStringLiteral("(已结:") + F2(q.fieldByName(QStringLiteral("paid")).asMoney()) + QStringLiteral(",未结:") +
+                      F2(q.fieldByName(QStringLiteral("unpaid")).asMoney()) + QStringLiteral(")\r\n");
             }
             text += QStringLiteral("    ");
           });

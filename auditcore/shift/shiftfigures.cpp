@@ -102,8 +102,17 @@ Money GetOperatorItemAmount(const QString &item, const QString &operatorName, co
     return FirstFigure(QStringLiteral("select sum(je) as zje from syb where zfsj ") + between + QStringLiteral(" and czy=") + who +
                        QStringLiteral("  and zwlx in(") + QuotedStr(item) + QLatin1Char(')'));
   }
-  return FirstFigure(QStringLiteral("select sum(je) as zje from zwb where dh<>'Z00001' and xmdm<>'YJ' and ") +
-                     posted(start, end) + QStringLiteral(" and czy=") + who + QStringLiteral(" and xmlb=") + QuotedStr(item));
+  return FirstFigure(QStringLiteral("select sum(je) as zje from zwb where ") + OperatorChargeCondition(operatorName) +
+                     QStringLiteral(" and ") + posted(start, end) + QStringLiteral(" and xmlb=") + QuotedStr(item));
+}
+
+bool IsChargeItem(const QString &item) {
+  return item != QStringLiteral("房租") && item != QStringLiteral("非住客账") && item != QStringLiteral("会员充值") &&
+         item != QStringLiteral("挂账结算");
+}
+
+QString OperatorChargeCondition(const QString &operatorName) {
+  return QStringLiteral("dh<>'Z00001' and xmdm<>'YJ' and czy=") + QuotedStr(operatorName);
 }
 
 Money GetOperatorPaymentAmount(const QString &method, const QString &operatorName, const QDateTime &start,

@@ -21,6 +21,11 @@ platform::Money GetRoomCount(const QString &status);
 // "会员充值" and "挂账结算" received payments, "房租" always 0).
 platform::Money GetOperatorItemAmount(const QString &item, const QString &operatorName, const QDateTime &start,
                                       const QDateTime &end);
+// Whether an operator's share of the item is read from the charges of that item
+// (the names above are read otherwise).
+bool IsChargeItem(const QString &item);
+// The charges that make an operator's share of a charge item.
+QString OperatorChargeCondition(const QString &operatorName);
 // One operator's receipts by a payment method; "押金" the deposits taken as charge lines.
 platform::Money GetOperatorPaymentAmount(const QString &method, const QString &operatorName, const QDateTime &start,
                                          const QDateTime &end);

@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include "db/backends/database_file.h"
+#include "db/backends/embedded_batch.h"
 #include "db/backends/embedded_catalog.h"
 #include "db/backends/embedded_collation_version.h"
 #include "db/backends/embedded_errors.h"
@@ -367,6 +368,7 @@ void EmbeddedConnection::drop() {
   dateTimes_.clear();
   identityInsertTable_.clear();  // a session's setting
   catalog_.reset();
+  batchSession_.reset();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
 }
@@ -475,10 +477,15 @@ void EmbeddedConnection::run(const QString &sql, const Params &params, bool want
     forms_.clear();
     formsGeneration_ = catalog_->generation();
   }
+  const translate::Dialect language = dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql;
   try {
-    form = forms_.translate(sql.toStdString(),
-                            dialect() == Dialect::Jet ? translate::Dialect::Jet : translate::Dialect::TSql,
-                            translate::Context{catalog_.get(), true, databaseName_});
+    if (outcome.variables) {
+      // What a variable stands for differs from one batch to the next: such a form is not kept.
+      form.translation = std::make_shared<const translate::Translation>(translate::translate(
+          sql.toStdString(), language, translate::Context{catalog_.get(), true, databaseName_, outcome.variables}));
+    } else {
+      form = forms_.translate(sql.toStdString(), language, translate::Context{catalog_.get(), true, databaseName_});
+    }
   } catch (const translate::TranslateError &e) {
     throw Error(QString::fromUtf8(e.what()), sql, Error::Kind::Statement, {e.line(), e.column()});
   }
@@ -509,6 +516,9 @@ void EmbeddedConnection::run(const QString &sql, const Params &params, bool want
                 sql);
   }
   if (translation.changesSchema) catalog_->forget();
+  if (outcome.variables) wantRows = wantRows && translation.returnsRows;
+  outcome.gaveRows = wantRows;
+  outcome.countsRows = translation.countsRows;
   const size_t count = translation.statements.size();
   if (count < 2) {
     if (count == 1) runNative(translation.statements.front(), params, form, &outcome, wantRows, sql);
@@ -579,6 +589,21 @@ void EmbeddedConnection::selectEach(const QString &sql, const RowReader &reader,
   outcome.reader = &reader;
   run(sql, params, true, outcome);
   observe(sql, params, timer.nsecsElapsed());
+}
+
+void EmbeddedConnection::runBatch(const QString &sql, const BatchReader &reader) {
+  // Access runs one statement at a time.
+  if (dialect() == Dialect::Jet) {
+    Connection::runBatch(sql, reader);
+    return;
+  }
+  QElapsedTimer timer;
+  timer.start();
+  requireOpen(sql);
+  if (!batchSession_) batchSession_ = std::make_unique<embedded::BatchSession>();
+  if (!inTransaction()) batchSession_->transactions = 0;
+  embedded::BatchRun(*this, *batchSession_, reader).run(sql);
+  observe(sql, {}, timer.nsecsElapsed());
 }
 
 void EmbeddedConnection::beginTransaction() {

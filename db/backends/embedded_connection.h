@@ -16,6 +16,8 @@ struct sqlite3_stmt;
 namespace db {
 namespace embedded {
 class EmbeddedCatalog;
+class BatchRun;
+struct BatchSession;
 }
 
 // The embedded engine: a folder of SQLite databases that runs the system's
@@ -34,6 +36,7 @@ class EmbeddedConnection final : public Connection {
   void commit() override;
   void rollback() override;
   bool inTransaction() const override;
+  void runBatch(const QString &sql, const BatchReader &reader) override;
 
   // The folder of databases named by a "sqlite:FOLDER" server, and the file of a database in it.
   static QString folderOf(const QString &server);
@@ -46,7 +49,13 @@ class EmbeddedConnection final : public Connection {
     int changes = 0;
     // When set, the rows go to it as they are read instead of into `rows`.
     const RowReader *reader = nullptr;
+    // A statement of a batch: translated with the batch's variables, and read
+    // for rows only when it gives some (then `gaveRows`).
+    const translate::Variables *variables = nullptr;
+    bool gaveRows = false;
+    bool countsRows = false;  // SQL Server tells the rows it changed
   };
+  friend class embedded::BatchRun;
   void run(const QString &sql, const Params &params, bool wantRows, Outcome &outcome);
   void requireOpen(const QString &sql);
   void requireFile(const QString &sql);
@@ -77,6 +86,7 @@ class EmbeddedConnection final : public Connection {
   // Date-times read, by their reading packed into one number.
   std::unordered_map<uint64_t, QDateTime> dateTimes_;
   std::string databaseName_;  // settings().database, for the translator
+  std::unique_ptr<embedded::BatchSession> batchSession_;
   // The one table of the connection whose identity an INSERT may give
   // (SET IDENTITY_INSERT t ON); empty when none.
   QString identityInsertTable_;

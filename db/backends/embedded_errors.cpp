@@ -66,4 +66,29 @@ QString inServerWords(sqlite3 *handle, int extendedCode, const QString &message)
   return message;
 }
 
+ServerError serverErrorOf(const QString &message) {
+  static const struct {
+    const char *begins;
+    ServerError error;
+  } kKnown[] = {
+      {"Divide by zero error encountered.", {8134, 16}},
+      {"Invalid object name", {208, 16}},
+      {"Invalid column name", {207, 16}},
+      {"There is already an object named", {2714, 16}},
+      {"Violation of PRIMARY KEY constraint", {2627, 14}},
+      {"Cannot insert the value NULL into column", {515, 16}},
+      {"String or binary data would be truncated.", {8152, 16}},
+      {"Conversion failed when converting the", {245, 16}},
+      {"Conversion failed when converting date and/or time", {241, 16}},
+      {"Arithmetic overflow error converting", {8115, 16}},
+      {"Must declare the scalar variable", {137, 15}},
+      {"The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", {3902, 16}},
+      {"The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", {3903, 16}},
+  };
+  for (const auto &known : kKnown) {
+    if (message.startsWith(QLatin1String(known.begins))) return known.error;
+  }
+  return {};
+}
+
 }  // namespace db::embedded

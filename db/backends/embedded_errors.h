@@ -11,4 +11,12 @@ namespace db::embedded {
 // is returned as it is.
 QString inServerWords(sqlite3 *handle, int extendedCode, const QString &message);
 
+// SQL Server's number and severity of an error the engine gives in its words,
+// for ERROR_NUMBER() and @@ERROR; a number of 0 for a message it does not know.
+struct ServerError {
+  int number = 0;
+  int severity = 16;
+};
+ServerError serverErrorOf(const QString &message);
+
 }  // namespace db::embedded

@@ -55,4 +55,43 @@ void Connection::selectEach(const QString &sql, const RowReader &reader, const P
   for (int r = 0; r < result.rowCount(); ++r) reader.row(result.row(r));
 }
 
+// A server runs a batch itself; what reaches the client first is its first result set.
+void Connection::runBatch(const QString &sql, const BatchReader &reader) {
+  selectEach(sql, reader.rows);
+  if (reader.resultEnd) reader.resultEnd();
+}
+
+ResultSet Connection::selectBatch(const QString &sql) {
+  std::vector<Column> columns;
+  std::vector<std::vector<QVariant>> rows;
+  bool first = true;
+  bool inFirst = false;
+  BatchReader reader;
+  reader.rows.columns = [&](const std::vector<Column> &c) {
+    inFirst = first;
+    if (inFirst) columns = c;
+  };
+  reader.rows.row = [&](const std::vector<QVariant> &row) {
+    if (inFirst) rows.push_back(row);
+  };
+  reader.resultEnd = [&] {
+    first = false;
+    inFirst = false;
+  };
+  // A report must not leave the program's connection in a transaction of its
+  // own, where the program's later writes would wait for a COMMIT that never comes.
+  const bool inTransactionBefore = inTransaction();
+  try {
+    runBatch(sql, reader);
+  } catch (...) {
+    if (!inTransactionBefore && inTransaction()) rollback();
+    throw;
+  }
+  if (!inTransactionBefore && inTransaction()) {
+    rollback();
+    throw Error(QStringLiteral("The batch left a transaction open; its work was rolled back."), sql);
+  }
+  return ResultSet(std::move(columns), std::move(rows));
+}
+
 }  // namespace db

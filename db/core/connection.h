@@ -12,6 +12,8 @@
 
 namespace db {
 
+class Error;
+
 // The SQL dialect the caller writes: SQL Server's T-SQL, or Jet SQL for the
 // Access kind reached through ODBC.
 enum class Dialect { TSql, Jet };
@@ -79,6 +81,28 @@ class Connection {
     std::function<void(const std::vector<QVariant> &row)> row;
   };
   virtual void selectEach(const QString &sql, const RowReader &reader, const Params &params = {});
+
+  // What a batch gives, in its order.
+  struct BatchReader {
+    RowReader rows;                                     // each result set's columns, then its rows
+    std::function<void()> resultEnd;                    // after a result set's last row
+    std::function<void(int rows)> affected;             // rows a statement changed, unless SET NOCOUNT ON
+    std::function<void(const QString &text)> message;  // the text of PRINT
+    // A statement's error, its position counted within the batch; the batch
+    // then goes on with the next statement, as SQL Server goes on after most
+    // errors. Without it the first error ends the batch, thrown.
+    std::function<void(const Error &error)> error;
+  };
+  // Runs a batch of T-SQL as a hotel's stored statement or a person at the
+  // shell writes one: statements one after another, with variables and
+  // control of flow. The programs' own statements go through execute and
+  // select, which refuse a second statement.
+  virtual void runBatch(const QString &sql, const BatchReader &reader);
+  // The first result set of a batch, the whole batch having run, as SQL
+  // Server's provider opens a batch under SET NOCOUNT ON; no columns when the
+  // batch gives no result set. Any error of the batch is thrown, and so is a
+  // transaction the batch began and left open, which is rolled back.
+  ResultSet selectBatch(const QString &sql);
 
   virtual void beginTransaction() = 0;
   virtual void commit() = 0;

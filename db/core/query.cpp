@@ -14,6 +14,14 @@ void Query::open(const QString &sql, const Params &params) {
   active_ = true;
 }
 
+void Query::openBatch(const QString &sql) {
+  close();
+  if (!connection_) throw Error(QStringLiteral("The query has no connection"), sql);
+  sql_ = sql;
+  result_ = connection_->selectBatch(sql);
+  active_ = true;
+}
+
 void Query::close() {
   active_ = false;
   result_ = ResultSet();

@@ -21,6 +21,9 @@ class Query {
 
   // Opens the statement and reads its rows; throws db::Error (the query is then closed).
   void open(const QString &sql, const Params &params = {});
+  // Opens a batch of statements, as a hotel's stored report may be one: its
+  // first result set, the whole batch having run (Connection::selectBatch).
+  void openBatch(const QString &sql);
   void close();
   bool active() const { return active_; }
   const QString &sql() const { return sql_; }

@@ -1,8 +1,19 @@
+// The objects of the database by name.
+//
 // t_ident_current('table'): T-SQL's ident_current, the last identity value
 // given out for a table, whatever connection or scope inserted it. SQLite
 // keeps that value for AUTOINCREMENT keys in sqlite_sequence; a table that
 // has had no row yet has given out nothing, and its value is its seed, 1 unless
 // the table says otherwise (a seed is kept there as the value before it).
+
+//
+// t_object_id('name' [, 'type']): T-SQL's object_id, a number for a table or
+// view of the database, or for a temporary table named "tempdb..#name" (as
+// SQL Server finds temporary tables), NULL for none; with a type, 'U' asks
+// for a table and 'V' for a view.
+
+#include <cctype>
+#include <optional>
 
 #include "db/embedded/functions.h"
 #include "db/embedded/sqlitevalues.h"
@@ -38,8 +49,39 @@ void identCurrent(sqlite3_context *context, int, sqlite3_value **argv) {
   sqlite3_result_int64(context, last ? *last : 1);
 }
 
+void objectId(sqlite3_context *context, int argc, sqlite3_value **argv) {
+  if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(context);
+  sqlite3 *db = sqlite3_context_db_handle(context);
+  const std::string name(utf8Of(argv[0]));
+  std::string lowered = name;
+  for (char &c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool temporary = lowered.rfind("tempdb.", 0) == 0;
+  std::string type = "'table', 'view'";
+  if (argc > 1) {
+    const std::string asked(utf8Of(argv[1]));
+    if (asked == "U" || asked == "u") {
+      type = "'table'";
+    } else if (asked == "V" || asked == "v") {
+      type = "'view'";
+    } else {
+      return sqlite3_result_null(context);
+    }
+  }
+  const std::string sql = std::string("SELECT rowid FROM ") + (temporary ? "sqlite_temp_master" : "sqlite_master") +
+                          " WHERE type IN (" + type + ") AND name = ?1 COLLATE NOCASE";
+  const std::string table = tableNameOf(name);
+  // A temporary table is found in tempdb alone.
+  if (table.empty() || (table.front() == '#') != temporary) return sqlite3_result_null(context);
+  const std::optional<int64_t> id = firstInteger(db, sql.c_str(), table);
+  if (!id) return sqlite3_result_null(context);
+  sqlite3_result_int64(context, *id);
+}
+
 }  // namespace
 
-int registerIdentity(sqlite3 *connection) { return addScalar(connection, "t_ident_current", 1, 1, identCurrent); }
+int registerIdentity(sqlite3 *connection) {
+  if (int rc = addScalar(connection, "t_ident_current", 1, 1, identCurrent); rc != SQLITE_OK) return rc;
+  return addScalar(connection, "t_object_id", 1, 2, objectId);
+}
 
 }  // namespace db::embedded::detail

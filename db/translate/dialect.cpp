@@ -61,6 +61,7 @@ void addTSqlFunctions(DialectInfo &d) {
   f["replicate"] = {FK::Rename, "replicate", 2, 2, {}};
   f["scope_identity"] = {FK::Rename, "last_insert_rowid", 0, 0, {}};
   f["ident_current"] = {FK::Rename, "t_ident_current", 1, 1, {}};
+  f["object_id"] = {FK::Rename, "t_object_id", 1, 2, {}};
   f["datalength"] = {FK::Rename, "datalength", 1, 1, {}};
   f["datename"] = {FK::DatePartArg, "datename", 2, 2, {}};
   for (const char *ranking : {"row_number", "rank", "dense_rank"}) f[ranking] = {FK::Rename, ranking, 0, 0, {}};
@@ -243,7 +244,7 @@ const std::map<std::string, WrittenFunction, std::less<>> &writtenFunctions() {
     for (const char *name : {"row_number", "rank", "dense_rank", "ntile"}) f[name] = {R::Integer, {}, false, true};
     add(R::Named, {"convert", "t_store", "t_number_text"});
     add(R::Integer, {"datediff", "datepart", "year", "month", "day", "last_insert_rowid", "isdate", "t_datalength",
-                     "isnumeric"});
+                     "isnumeric", "t_object_id"});
     add(R::Integer, {"len", "length", "ascii", "unicode"}, {0});
     add(R::Integer, {"charindex"}, {0, 1});
     add(R::Integer, {"patindex"}, {1});

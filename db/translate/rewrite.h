@@ -6,11 +6,18 @@
 
 #include "db/translate/ast.h"
 #include "db/translate/dialect.h"
+#include "db/translate/translate.h"
 #include "db/translate/typing.h"
 
 namespace db::translate {
 
 // --- expressions (rewrite_expr.cpp) ---
+
+// Each variable of a batch to the parameter that carries its value, converted
+// to its declared type so that typing knows it, and each table variable to
+// the temporary table that holds its rows (rewrite_variables.cpp). A variable
+// not declared throws SQL Server's error.
+void variablesToParameters(ast::Statement &statement, const Variables &variables);
 
 // Source functions to SQLite and runtime functions: renames, date-part
 // arguments to their canonical text, convert/cast types to text, Jet's

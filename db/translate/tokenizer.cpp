@@ -56,6 +56,7 @@ class Lexer {
       TokenSpan t;
       t.start = i_;
       readToken(t);
+      t.end = i_;
       out.push_back(t);
     }
   }
@@ -245,6 +246,7 @@ std::vector<Token> tokenize(std::string_view sql, const DialectInfo &dialect) {
     t.kind = span.kind;
     t.text = span.value();
     t.pos = positions.of(span.start);
+    t.end = span.end;
     t.national = span.national;
     if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::DateLiteral) {
       t.literal = literals++;

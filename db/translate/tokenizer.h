@@ -26,6 +26,7 @@ struct Token {
   ast::Pos pos;
   bool national = false;  // N'..'
   int literal = -1;       // for String, Number and DateLiteral: their order in the text
+  size_t end = 0;         // the byte just after it in the text
 
   bool is(TokenKind k, std::string_view t) const;
   bool isWord(std::string_view lowerWord) const;  // case-insensitive keyword test
@@ -44,6 +45,7 @@ struct TokenSpan {
   TokenKind kind = TokenKind::End;
   std::string_view text;  // a quoted token's inside, without its quotes
   size_t start = 0;       // where the token begins (its N or opening quote)
+  size_t end = 0;         // the byte just after it
   bool national = false;
   bool doubled = false;
   char close = 0;         // a quoted token's closing character

@@ -13,6 +13,7 @@ Translation translate(std::string_view sql, Dialect dialect, const Context &cont
   const DialectInfo &info = dialectInfo(dialect);
   if (std::optional<ast::Merge> merge = parseMerge(sql, info)) return translateMerge(std::move(*merge), info, context);
   ast::Statement statement = parseStatement(sql, info);
+  if (context.variables) variablesToParameters(statement, *context.variables);
   rewriteAll(statement, info, context.catalog, context.database);
   if (context.nameComputedColumns) nameComputedColumns(statement, info);
   return writeStatement(statement, info);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <map>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -72,6 +73,16 @@ struct Translation {
 
 class Catalog;  // typing.h
 
+// The declared type of a variable of a batch ("decimal", {"10", "2"}); a table
+// variable has the type "table", its one argument the temporary table that
+// holds its rows.
+struct VariableType {
+  std::string name;
+  std::vector<std::string> args;
+};
+// The variables in reach, by their names in lower case ("@from").
+using Variables = std::map<std::string, VariableType>;
+
 // What a connection knows beyond the statement.
 struct Context {
   // With a catalog, the columns' declared types decide the conversions SQL
@@ -84,6 +95,10 @@ struct Context {
   // The connected database, which statements may name ("hotel.dbo.t"); empty
   // when not known, and such names are then taken as written.
   std::string database;
+  // The variables of the batch the statement is part of: each stands for the
+  // parameter variableParameter() names (batch.h), of its declared type. Without
+  // them a variable is refused, as in a statement of the programs' own.
+  const Variables *variables = nullptr;
 };
 
 Translation translate(std::string_view sql, Dialect dialect, const Context &context = {});

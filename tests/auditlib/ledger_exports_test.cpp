@@ -55,6 +55,31 @@ TEST(LedgerExports, CoverTheBillFromItsDepositsAndResetTheCover) {
   EXPECT_EQ(hotel.count(QStringLiteral("select count(*) from zwsyb where zwid=%1").arg(voided)), 0);
 }
 
+// A stay line is repeated when another line has its bill and room. Bill X0038
+// room 201 is not bill X003 room 8201, though the two read alike joined; bills
+// kept blank-padded read so too.
+TEST(LedgerExports, AStayLineIsRepeatedByItsBillAndRoomTogether) {
+  AuditLibHotel hotel;
+  const QString dh = mixedBill(hotel);
+  ASSERT_FALSE(dh.isEmpty());
+  hotel.exec(QStringLiteral("insert into rzmx (dh, fh, zt) values ('X003', '8201', 2), ('X003', '8201', 2), "
+                            "('X0038', '201', 2), ('X0038', '202', 2)"));
+  const auto marked = [&](const char *bill) {
+    return hotel.count(QStringLiteral("select count(*) from rzmx where dh='%1' and samefh=1").arg(QLatin1String(bill)));
+  };
+  EXPECT_EQ(VK_ZWSYB_CXFPYJ(1, "李四", dh.toUtf8().constData()), 1);
+  EXPECT_EQ(marked("X003"), 2);
+  EXPECT_EQ(marked("X0038"), 0);
+
+  hotel.exec(QStringLiteral("update rzmx set samefh=0"));
+  hotel.exec(QStringLiteral("alter table rzmx alter column dh char(16) not null"));
+  hotel.exec(QStringLiteral("update rzmx set dh=dh"));  // the rows held before, padded as well
+  ASSERT_EQ(hotel.count(QStringLiteral("select count(*) from rzmx where dh='X003' and datalength(dh)=16")), 2);
+  EXPECT_EQ(VK_ZWSYB_CXFPYJ(1, "李四", dh.toUtf8().constData()), 1);
+  EXPECT_EQ(marked("X003"), 2);
+  EXPECT_EQ(marked("X0038"), 0);
+}
+
 TEST(LedgerExports, PaymentListsOtherThanWholeNumbersChangeNothing) {
   AuditLibHotel hotel;
   const QString dh = mixedBill(hotel);

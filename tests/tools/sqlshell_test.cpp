@@ -141,6 +141,22 @@ TEST_F(SqlShell, ABatchRunsItsStatementsInOrder) {
   }
 }
 
+// A batch with variables and control of flow prints each result set and
+// message as it comes, goes on after a statement's error, and a temporary
+// table lives on into the next batch.
+TEST_F(SqlShell, ABatchPrintsEveryResultSetAndMessage) {
+  sql({"-e", "create table t (a int)"});
+  const Outcome run = sql({"--tabs", "-e",
+                           "declare @i int = 0\nwhile @i < 3 begin set @i += 1 insert into t values (@i) end\n"
+                           "select a into #t from t\nselect a from #t order by a\n"
+                           "print 'rows: ' + cast(@@rowcount as varchar)\n"
+                           "if @i = 3 select @i as i else print 'not reached'\nselect nothing from t\nprint 'after'",
+                           "-e", "select count(*) as n from #t"});
+  EXPECT_EQ(run.out, "a\n1\n2\n3\nrows: 3\ni\n3\nafter\nn\n3\n");
+  EXPECT_TRUE(run.err.contains(QStringLiteral("-e #1:7: error: Invalid column name 'nothing'"))) << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 1);
+}
+
 // As on SQL Server, a batch that does not parse runs no statement at all, and
 // a statement before WITH must end with ";".
 TEST_F(SqlShell, ABatchThatDoesNotParseRunsNothing) {

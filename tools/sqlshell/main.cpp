@@ -58,9 +58,11 @@ const char *const kUsage =
     "and at the end of the input. Its statements run in order; \";\" between them is\n"
     "optional, except before a statement beginning with WITH. BEGIN TRAN, COMMIT and\n"
     "ROLLBACK work as on SQL Server; a transaction left open at the end is rolled\n"
-    "back. SET NOCOUNT ON|OFF, PRINT and USE of the open database work too. A line\n"
-    "holding only exit, quit, :exit or :quit ends the run, the batch typed before it\n"
-    "unrun.\n"
+    "back. SET NOCOUNT ON|OFF, PRINT, USE of the open database, variables (DECLARE,\n"
+    "SET, SELECT @v = ...), IF/ELSE, WHILE, BEGIN/END, EXEC (text) and sp_executesql\n"
+    "work too; every result set and message of a batch is printed, and a #temporary\n"
+    "table lives until the run ends. A line holding only exit, quit, :exit or :quit\n"
+    "ends the run, the batch typed before it unrun.\n"
     "  --help       print this text\n";
 
 int usageError(const QString &problem) { return platform::cli::usageError("sqlshell", problem.toStdString(), kUsage); }

@@ -10,8 +10,8 @@
 namespace tools {
 
 // Runs the batches of a shell session on one connection, as sqlcmd runs them:
-// statement by statement, BEGIN TRAN, COMMIT and ROLLBACK counted as SQL
-// Server counts them, each error reported with the script line it is on.
+// every result set, count and message of a batch printed, each error
+// reported with the script line it is on.
 class Session {
  public:
   Session(db::Connection &connection, const OutputForm &form, bool stopAtError, QFile &out)
@@ -29,18 +29,11 @@ class Session {
   bool stopped() const { return stopAtError_ && failures_ > 0; }
 
  private:
-  void run(const ScriptStatement &statement);
-  void sessionStatement(const ScriptStatement &statement);
-  void print(const QString &expression);
-  void transaction(db::translate::BatchStatement::Kind kind);
-
   db::Connection &connection_;
   ResultWriter writer_;
   bool stopAtError_;
   QFile &out_;
   int failures_ = 0;
-  int transactionCount_ = 0;  // @@TRANCOUNT
-  bool noCount_ = false;      // SET NOCOUNT ON: no "(n rows affected)"
 };
 
 }  // namespace tools

@@ -174,23 +174,29 @@ TEST(ShowReport, CountFooterOnlyOnTheFirstColumnWithoutSum) {
   for (const GridColumn &column : fresh.columns()) EXPECT_EQ(column.footerKind, FooterKind::Sum) << column.fieldName.toStdString();
 }
 
-// A report whose statement adds a subtotal row per operator's payment kind and
-// a grand total, its labels made with GROUPING(), shows them in that order.
-TEST(ShowReport, ARollupStatementShowsItsSubtotalAndTotalRows) {
-  Prepared p;
+// A report of the operators' payment kinds with subtotals: its statement, and
+// columns for the operator, the kind, the count and the sum.
+void addSubtotalReport(Prepared &p, const QString &title, const QString &statement) {
   db::Connection &c = p.hotel.connection();
-  c.execute(QStringLiteral(
-      "insert into ReportList(title, ssql, csList) values('操作员小计', "
-      "'select case when grouping(czy)=1 then ''合计'' else czy end as czy, "
-      "case when grouping(zffs)=1 and grouping(czy)=0 then ''小计'' else zffs end as zffs, "
-      "count(id) as bs, sum(je) as zje from syb where 1=1 {1} group by czy, zffs with rollup "
-      "order by grouping(czy), czy, grouping(zffs), zffs', ' ')"));
-  const QString id = QString::number(p.hotel.count(QStringLiteral("select id from ReportList where title='操作员小计'")));
+  c.execute(QStringLiteral("insert into ReportList(title, ssql, csList) values(:t, :s, ' ')"),
+            {{QStringLiteral("t"), title}, {QStringLiteral("s"), statement}});
+  const QString id = QString::number(p.hotel.count(QStringLiteral("select id from ReportList where title=") + QuotedStr(title)));
   for (const char *f : {"(%1, 1, 'czy', '操作员', '', 10, 0)", "(%1, 2, 'zffs', '付款方式', '', 10, 0)",
                         "(%1, 3, 'bs', '笔数', '0', 10, 0)", "(%1, 4, 'zje', '金额', '#,##0.00', 12, 0)"}) {
     c.execute(QStringLiteral("insert into ReportField(ReportID, SortID, field, title, FieldFormat, Width, HJFlag) values") +
               QString::fromUtf8(f).arg(id));
   }
+}
+
+// A report whose statement adds a subtotal row per operator's payment kind and
+// a grand total, its labels made with GROUPING(), shows them in that order.
+TEST(ShowReport, ARollupStatementShowsItsSubtotalAndTotalRows) {
+  Prepared p;
+  addSubtotalReport(p, QStringLiteral("操作员小计"),
+                    QStringLiteral("select case when grouping(czy)=1 then '合计' else czy end as czy, "
+                                   "case when grouping(zffs)=1 and grouping(czy)=0 then '小计' else zffs end as zffs, "
+                                   "count(id) as bs, sum(je) as zje from syb where 1=1 {1} group by czy, zffs with rollup "
+                                   "order by grouping(czy), czy, grouping(zffs), zffs"));
 
   ShowReport(p.grid, QStringLiteral("操作员小计"), p.data, FixturePeriod());
 
@@ -201,6 +207,36 @@ TEST(ShowReport, ARollupStatementShowsItsSubtotalAndTotalRows) {
       {"u2", "银行卡", "1", "200.00"},  {"u2", "小计", "1", "200.00"},   {"合计", "", "3", "1,180.25"},
   };
   for (int r = 0; r < expected.size(); ++r) EXPECT_EQ(row(p.grid, r), expected[r]) << r;
+}
+
+// A hotel's report written as a batch: a period into variables, the period's
+// payments into a temporary table, then their subtotals. The grid shows the
+// batch's first result set; the temporary table is dropped by the batch, so
+// the report opens again. Worked out by hand from the fixture's payments of
+// 2 and 3 May: u1 cash 1000.50 + 50, u1 card -20.25, u2 card 200.
+TEST(ShowReport, ABatchStatementShowsItsFirstResultSet) {
+  Prepared p;
+  addSubtotalReport(p, QStringLiteral("两日收款小计"),
+                    QStringLiteral("set nocount on\n"
+                                   "declare @from datetime, @to datetime\n"
+                                   "set @from = '2024-05-02'\n"
+                                   "set @to = dateadd(day, 2, @from)\n"
+                                   "select czy, zffs, je into #pay from syb where zfsj >= @from and zfsj < @to {1}\n"
+                                   "select case when grouping(czy)=1 then '合计' else czy end as czy,\n"
+                                   "  case when grouping(zffs)=1 and grouping(czy)=0 then '小计' else zffs end as zffs,\n"
+                                   "  count(*) as bs, sum(je) as zje from #pay group by czy, zffs with rollup\n"
+                                   "  order by grouping(czy), czy, grouping(zffs), zffs\n"
+                                   "drop table #pay"));
+  const QList<QStringList> expected = {
+      {"u1", "现金", "2", "1,050.50"}, {"u1", "银行卡", "1", "-20.25"}, {"u1", "小计", "3", "1,030.25"},
+      {"u2", "银行卡", "1", "200.00"},  {"u2", "小计", "1", "200.00"},   {"合计", "", "4", "1,230.25"},
+  };
+  for (int run = 0; run < 2; ++run) {
+    ShowReport(p.grid, QStringLiteral("两日收款小计"), p.data, QStringLiteral(" and je <> 0"));
+    EXPECT_TRUE(p.prompts.texts().isEmpty()) << p.prompts.texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(p.grid.totalRows(), 6) << run;
+    for (int r = 0; r < expected.size(); ++r) EXPECT_EQ(row(p.grid, r), expected[r]) << run << ": " << r;
+  }
 }
 
 TEST(Lookups, DesdecryWordsAndQuotesInValues) {

@@ -49,6 +49,21 @@ TEST_F(BusinessSummaryTest, AllOperatorsHaveNoBracketedShare) {
   EXPECT_EQ(s.labCW1, QStringLiteral("挂账结算：600.00(0.00)   会员充值：1000.00(0.00)   财务合计：1995.50"));
 }
 
+// Lines that do not count (a half quantity without the half-day remark) stay
+// out of an item's total and of rent's paid and open parts, yet are the
+// operator's share of their item; an item of such lines alone is not listed.
+TEST_F(BusinessSummaryTest, UncountedLinesAreTheOperatorsShareYetNoItem) {
+  for (const char *line : {"'D001', '8101', '消费', '餐费', 'CF', '午餐', 10, 20, 0.5, 1",
+                           "'D001', '8101', '消费', '洗衣', 'XY', '洗衣', 15, 30, 0.5, 1",
+                           "'D002', '8102', '房费', '房租', 'FZ', '房租', 40, 80, 0.5, 1"}) {
+    hotel.exec(QStringLiteral("insert into zwb (dh, fh, xmlx, xmlb, xmdm, xmmc, je, dj, sl, fk, RZRQ_0, fk2, fkfs, czy, bz) "
+                              "values (%1, '2024-05-02 10:00:00', 0, '', '张三', '')")
+                   .arg(QString::fromUtf8(line)));
+  }
+  EXPECT_EQ(summary().labCW0,
+            QStringLiteral("餐费：122.00(54.00)    房租：273.50(已结:17.50,未结:256.00)\r\n    (其中非住客账78.00)"));
+}
+
 TEST_F(BusinessSummaryTest, WithoutRoomsTheRatesAreOverOne) {
   hotel.exec(QStringLiteral("delete from 房间信息"));
   const auditcore::BusinessSummary s = summary();
