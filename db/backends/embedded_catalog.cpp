@@ -15,14 +15,15 @@ std::string folded(std::string text) {
 
 // Each column's name, declared type, whether it is the identity (the DDL
 // declares that one INTEGER PRIMARY KEY AUTOINCREMENT, the one key SQLite
-// never gives out twice) and whether it is computed (a generated column, which
-// only table_xinfo lists). (?1: the table, ?2: its database or NULL.)
+// never gives out twice), whether it is declared NOT NULL and whether it is
+// computed (a generated column, which only table_xinfo lists). (?1: the table,
+// ?2: its database or NULL.)
 constexpr const char *kColumnsOfTable =
     "SELECT name, type, pk = 1 AND type = 'INTEGER' AND ?2 IS NULL AND EXISTS ("
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE AND sql LIKE '%AUTOINCREMENT%' "
     "UNION ALL "
     "SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE AND sql LIKE '%AUTOINCREMENT%'"
-    "), hidden >= 2 FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1";
+    "), \"notnull\", hidden >= 2 FROM pragma_table_xinfo(?1, ?2) WHERE hidden <> 1";
 
 }  // namespace
 
@@ -64,7 +65,8 @@ const std::vector<translate::Catalog::Column> *EmbeddedCatalog::columns(const st
       const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(info, 0));
       const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(info, 1));
       read->push_back({name ? name : "", translate::typeOfDeclaredColumn(type ? type : ""),
-                       sqlite3_column_int(info, 2) != 0, sqlite3_column_int(info, 3) != 0});
+                       sqlite3_column_int(info, 2) != 0, sqlite3_column_int(info, 3) != 0,
+                       sqlite3_column_int(info, 4) != 0});
     }
     sqlite3_reset(info);
     found = tables_.emplace(key, std::move(read)).first;

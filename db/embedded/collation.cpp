@@ -284,14 +284,11 @@ int compareDateTimes(std::string_view a, std::string_view b) {
   // their bytes, whether both read as date-times (the fields are fixed-width,
   // most significant first) or not (then they compare as texts, which for
   // digits and the same separators at the same places is the byte order too).
-  // A day against the same day with a time takes the full way.
-  if (hasStoredLayout(a) && hasStoredLayout(b)) {
-    const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-    if (prefix != 0) return prefix < 0 ? -1 : 1;
-    if (a.size() == b.size()) return 0;
-  } else if (sameBytes(a, b)) {
-    return 0;
-  }
+  // A day against the same day with a time takes the full way. Equal texts,
+  // what grouping by a day meets row after row, need no look at the layout.
+  const int prefix = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (prefix == 0 && a.size() == b.size()) return 0;
+  if (prefix != 0 && hasStoredLayout(a) && hasStoredLayout(b)) return prefix < 0 ? -1 : 1;
   SortKey keyA, keyB;
   makeKey(a, keyA);
   makeKey(b, keyB);

@@ -78,24 +78,29 @@ std::string digitsOf(int128 v) {
 
 Decimal decimalFromInteger(int64_t value) { return Decimal{value, 0}; }
 
-namespace {
-
 // Money and most stored amounts have at most four decimals. When the value is
 // the double nearest to such a decimal, that decimal is its shortest round-trip
 // text (below 1e9 decimals of four places lie far more than a double's step
 // apart), so it is taken directly instead of writing and reading the text. The
 // quotient of two exact doubles is rounded correctly, which makes the check exact.
-std::optional<Decimal> fewDecimalsOf(double value) {
+std::optional<int64_t> tenThousandthsOf(double value) {
   if (!(std::fabs(value) < 1e9)) return std::nullopt;
   const double scaled = std::nearbyint(value * 10000.0);
   if (scaled / 10000.0 != value) return std::nullopt;
-  auto units = static_cast<int64_t>(scaled);
+  return static_cast<int64_t>(scaled);
+}
+
+namespace {
+
+std::optional<Decimal> fewDecimalsOf(double value) {
+  auto units = tenThousandthsOf(value);
+  if (!units) return std::nullopt;
   int scale = 4;
-  while (scale > 0 && units % 10 == 0) {
-    units /= 10;
+  while (scale > 0 && *units % 10 == 0) {
+    *units /= 10;
     --scale;
   }
-  return Decimal{units, scale};
+  return Decimal{*units, scale};
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ enum class Rounding { HalfAwayFromZero, HalfToEven, TowardZero };
 
 Decimal decimalFromInteger(int64_t value);
 std::optional<Decimal> decimalFromDouble(double value);
+// The value in ten-thousandths when it is below 1e9 and the double nearest to a
+// decimal of at most four places (money and most stored amounts): that decimal
+// is then what decimalFromDouble gives.
+std::optional<int64_t> tenThousandthsOf(double value);
 // A plain number text: optional sign, digits with an optional point, optional
 // exponent. Blanks around it are allowed; nothing else.
 std::optional<Decimal> decimalFromText(std::string_view text);

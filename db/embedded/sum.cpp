@@ -18,8 +18,12 @@ namespace {
 
 // Lives in SQLite's zero-filled aggregate context: all zero is the empty sum. That
 // memory is only 8-byte aligned, so the 16-byte aligned values are copied in and out.
+// Whole numbers and money values, nearly every value summed, add up in
+// `tenThousandths` without the general decimal's work; the others, and that sum
+// when it would leave 64 bits, go into `exact`.
 struct SumState {
   int64_t count;
+  int64_t tenThousandths;
   bool sawFraction;
   bool inexact;
   unsigned char exactBytes[sizeof(Decimal)];
@@ -42,6 +46,25 @@ SumState *stateOf(sqlite3_context *context, bool create) {
   return static_cast<SumState *>(sqlite3_aggregate_context(context, create ? sizeof(SumState) : 0));
 }
 
+// The value in ten-thousandths, when it is a whole number or a money value
+// (see tenThousandthsOf) small enough for the running sum.
+std::optional<int64_t> tenThousandthsOf(const Number &number) {
+  if (!number.integer) return embedded::tenThousandthsOf(number.d);
+  int64_t units = 0;
+  if (__builtin_mul_overflow(number.i, int64_t{10000}, &units)) return std::nullopt;
+  return units;
+}
+
+// The exact sum of every value added so far; nothing when it leaves the decimal range.
+std::optional<Decimal> exactTotal(const SumState &state) {
+  return add(state.exact(), Decimal{state.tenThousandths, 4});
+}
+
+long double approximateTotal(const SumState &state) {
+  if (state.inexact) return state.approximate();
+  return toDouble(state.exact()) + static_cast<long double>(state.tenThousandths) / 10000;
+}
+
 void accumulate(sqlite3_context *context, sqlite3_value *value, int sign) {
   if (isNull(value)) return;
   auto number = numberOf(value);
@@ -54,6 +77,12 @@ void accumulate(sqlite3_context *context, sqlite3_value *value, int sign) {
   state->count += sign;
   state->sawFraction = state->sawFraction || !number->integer;
   if (!state->inexact) {
+    const std::optional<int64_t> units = tenThousandthsOf(*number);
+    int64_t running = 0;
+    if (units && !__builtin_add_overflow(state->tenThousandths, sign * *units, &running)) {
+      state->tenThousandths = running;
+      return;
+    }
     if (auto term = decimalOf(*number)) {
       auto sum = sign > 0 ? add(state->exact(), *term) : subtract(state->exact(), *term);
       if (sum) {
@@ -61,8 +90,8 @@ void accumulate(sqlite3_context *context, sqlite3_value *value, int sign) {
         return;
       }
     }
+    state->setApproximate(approximateTotal(*state));
     state->inexact = true;
-    state->setApproximate(toDouble(state->exact()));
   }
   state->setApproximate(state->approximate() + sign * static_cast<long double>(number->asDouble()));
 }
@@ -73,8 +102,9 @@ void inverse(sqlite3_context *context, int, sqlite3_value **argv) { accumulate(c
 void value(sqlite3_context *context) {
   SumState *state = stateOf(context, false);
   if (!state || state->count == 0) return sqlite3_result_null(context);
-  if (state->inexact) return sqlite3_result_double(context, static_cast<double>(state->approximate()));
-  resultNumber(context, numberFromDecimal(state->exact(), !state->sawFraction));
+  const std::optional<Decimal> total = state->inexact ? std::nullopt : exactTotal(*state);
+  if (!total) return sqlite3_result_double(context, static_cast<double>(approximateTotal(*state)));
+  resultNumber(context, numberFromDecimal(*total, !state->sawFraction));
 }
 
 // T-SQL avg: over whole numbers the average is a whole number cut toward zero,
@@ -83,10 +113,11 @@ void value(sqlite3_context *context) {
 void average(sqlite3_context *context) {
   SumState *state = stateOf(context, false);
   if (!state || state->count == 0) return sqlite3_result_null(context);
-  if (state->inexact) {
-    return sqlite3_result_double(context, static_cast<double>(state->approximate() / state->count));
+  const std::optional<Decimal> exact = state->inexact ? std::nullopt : exactTotal(*state);
+  if (!exact) {
+    return sqlite3_result_double(context, static_cast<double>(approximateTotal(*state) / state->count));
   }
-  const Decimal total = state->exact();
+  const Decimal total = normalized(*exact);
   if (!state->sawFraction && total.scale == 0) {
     return sqlite3_result_int64(context, static_cast<int64_t>(total.units / state->count));
   }

@@ -407,6 +407,7 @@ void rewriteAll(Statement &statement, const DialectInfo &dialect, const Catalog 
   updateFrom(statement);
   deleteFrom(statement);
   existsToIn(statement, catalog);
+  notInToNotExists(statement, catalog);
 }
 
 }  // namespace db::translate

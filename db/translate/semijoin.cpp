@@ -1,9 +1,11 @@
 #include "db/translate/semijoin.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "db/translate/clone.h"
 #include "db/translate/scope.h"
 #include "db/translate/tokenizer.h"
 #include "db/translate/walk.h"
@@ -148,7 +150,86 @@ void rewriteExists(ExprPtr &e, const Resolver &resolver) {
   e = make(Call{"coalesce", std::move(args)}, pos);
 }
 
+// A condition "c = v" of the subquery's WHERE on one of its columns, v reading none of them.
+bool picksByKey(std::vector<ExprPtr *> &terms, const Scope &scope) {
+  for (ExprPtr *term : terms) {
+    auto *equality = std::get_if<Binary>(&(*term)->node);
+    if (!equality || equality->op != BinOp::Eq) continue;
+    for (auto [column, value] :
+         {std::pair{&equality->left, &equality->right}, std::pair{&equality->right, &equality->left}}) {
+      const auto *c = std::get_if<Column>(&(*column)->node);
+      const Reads reads = readsOf(*value, scope);
+      if (c && scope.holds(*c) && !reads.inner && !reads.nested) return true;
+    }
+  }
+  return false;
+}
+
+ExprPtr selectOne(SelectPtr query, ExprPtr where, const Pos &pos) {
+  SelectCore &core = query->cores.front();
+  core.items.clear();
+  core.items.push_back(SelectItem{make(Literal{Literal::Kind::Number, "1"}, pos), std::nullopt});
+  core.distinct = false;
+  core.where = std::move(where);
+  return make(Unary{Unary::Op::Not, make(Exists{std::move(query)}, pos)}, pos);
+}
+
+void rewriteNotIn(ExprPtr &e, const Resolver &resolver) {
+  auto &in = std::get<In>(e->node);
+  Select &query = *in.query;
+  if (query.cores.size() != 1 || !query.orderBy.empty() || query.limit || !query.with.empty()) return;
+  SelectCore &core = query.cores.front();
+  if (core.top || core.into || !core.groupBy.empty() || core.having || !core.where || core.items.size() != 1) return;
+  const std::optional<Scope> scope = scopeOf(core, resolver);
+  if (!scope) return;
+  const auto *key = std::get_if<Column>(&core.items.front().expr->node);
+  const Catalog::Column *keyColumn = key && scope->holds(*key) ? scope->find(*key) : nullptr;
+  if (!keyColumn) return;
+  const Reads outer = readsOf(in.operand, *scope);
+  // o is read up to three times: only a plain value of the outer row is.
+  if (outer.inner || outer.nested || outer.collated || outer.calls) return;
+  std::vector<ExprPtr *> terms;
+  conjunctsOf(core.where, terms);
+  if (readsOf(core.where, *scope).nested || !picksByKey(terms, *scope)) return;
+
+  const Pos pos = e->pos;
+  ExprPtr inner = std::move(core.items.front().expr);
+  ExprPtr operand = std::move(in.operand);
+  SelectPtr rows = std::move(in.query);
+  SelectPtr sameRows = clone(rows);
+  ExprPtr operandIsSet = make(IsNull{clone(operand), true}, pos);
+  ExprPtr match = make(Binary{BinOp::Eq, std::move(operand), clone(inner)}, pos);
+  if (!keyColumn->notNull && !keyColumn->identity) {
+    match = make(Binary{BinOp::Or, std::move(match), make(IsNull{std::move(inner), false}, pos)}, pos);
+  }
+  ExprPtr rest = std::move(rows->cores.front().where);
+  ExprPtr noMatch = selectOne(std::move(rows), make(Binary{BinOp::And, std::move(rest), std::move(match)}, pos), pos);
+  ExprPtr sameRest = std::move(sameRows->cores.front().where);
+  ExprPtr noRows = selectOne(std::move(sameRows), std::move(sameRest), pos);
+  e = make(Binary{BinOp::And, std::move(noMatch),
+                  make(Binary{BinOp::Or, std::move(operandIsSet), std::move(noRows)}, pos)},
+           pos);
+}
+
 }  // namespace
+
+void notInToNotExists(Statement &statement, const Catalog *catalog) {
+  if (!catalog) return;
+  // The conditions of WHERE clauses, where an unknown result and a false one alike drop the row.
+  std::set<const Expr *> conditions;
+  forEachSelect(statement, [&](Select &query) {
+    for (SelectCore &core : query.cores) {
+      if (!core.where) continue;
+      std::vector<ExprPtr *> terms;
+      conjunctsOf(core.where, terms);
+      for (ExprPtr *term : terms) conditions.insert(term->get());
+    }
+  });
+  forEachExpr(statement, [&](ExprPtr &e, const CommonTablesInReach &inReach) {
+    const auto *in = std::get_if<In>(&e->node);
+    if (in && in->negated && in->query && conditions.count(e.get())) rewriteNotIn(e, Resolver(catalog, inReach));
+  });
+}
 
 void existsToIn(Statement &statement, const Catalog *catalog) {
   if (!catalog) return;

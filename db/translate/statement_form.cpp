@@ -19,27 +19,16 @@ constexpr size_t kMaxKept = 2000;
 // one takes 250,000): a statement with more literals keeps them written in.
 constexpr size_t kMaxBound = 999;
 
-struct TextLiteral {
-  TokenKind kind;
-  std::string text;
-};
-
-struct StatementText {
-  std::string key;
-  std::vector<TextLiteral> literals;
-  bool hasParameters = false;
-};
-
 // Integers share their form whatever their value, and so do decimals of one
 // scale (a decimal's scale is part of its type, which shows in its text); any
 // other number keeps its text in the form.
-std::string numberClass(const std::string &text) {
+std::string numberClass(std::string_view text) {
   switch (numberForm(text)) {
     case NumberForm::Integer: return "i";
     case NumberForm::Decimal: return "d" + std::to_string(text.size() - text.find('.') - 1);
     case NumberForm::Other: break;
   }
-  return "n" + text;
+  return "n" + std::string(text);
 }
 
 // Each piece goes in with its length, so that no two texts share a key.
@@ -50,29 +39,37 @@ void append(std::string &key, std::string_view piece) {
 }
 
 // The key starts with a mark of the dialect: the same text may mean another thing in each.
-StatementText formOf(std::string_view sql, const DialectInfo &dialect, char dialectMark) {
-  StatementText form;
-  form.key.reserve(sql.size() * 2);
+void readForm(std::string_view sql, const DialectInfo &dialect, char dialectMark, std::vector<TokenSpan> &spans,
+              StatementText &form) {
+  form.key.clear();
+  form.literals.clear();
+  form.hasParameters = false;
   form.key += dialectMark;
-  for (Token &t : tokenize(sql, dialect)) {
+  // Read without positions or copies: every statement the connection runs comes this way.
+  scanTokens(sql, dialect, spans);
+  for (const TokenSpan &t : spans) {
     form.key += static_cast<char>('a' + static_cast<int>(t.kind));
     switch (t.kind) {
       case TokenKind::String:
         form.key += t.national ? 'N' : 's';
+        form.literals.push_back({t.kind, t.value()});
         break;
       case TokenKind::Number:
         append(form.key, numberClass(t.text));
+        form.literals.push_back({t.kind, std::string(t.text)});
+        break;
+      case TokenKind::DateLiteral:  // its value is kept
+        append(form.key, t.text);
+        form.literals.push_back({t.kind, std::string(t.text)});
         break;
       case TokenKind::Parameter:
         form.hasParameters = true;
         append(form.key, t.text);
         break;
-      default:  // words, names, symbols, and Jet dates, whose value is kept
+      default:  // words, names and symbols; a name's doubled quotes as written
         append(form.key, t.text);
     }
-    if (t.literal >= 0) form.literals.push_back({t.kind, std::move(t.text)});
   }
-  return form;
 }
 
 // The literals not bound, as a key.
@@ -134,7 +131,8 @@ void FormCache::clear() {
 
 FormTranslation FormCache::translate(std::string_view sql, Dialect dialect, const Context &context) {
   const DialectInfo &info = dialectInfo(dialect);
-  StatementText text = formOf(sql, info, dialect == Dialect::Jet ? 'j' : 't');
+  StatementText &text = text_;
+  readForm(sql, info, dialect == Dialect::Jet ? 'j' : 't', spans_, text);
   const std::string &key = text.key;
   auto single = [&](const Written &written) -> FormTranslation {
     return {written.translation, written.withParameters ? bindings(text, written.bound) : std::vector<BoundLiteral>{},

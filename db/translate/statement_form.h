@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "db/translate/tokenizer.h"
 #include "db/translate/translate.h"
 
 namespace db::translate {
@@ -28,6 +30,17 @@ struct FormTranslation {
   std::shared_ptr<const Translation> translation;
   std::vector<BoundLiteral> literals;  // empty when the statements carry their literals
   bool reusable = false;               // the SQLite text may be prepared once and kept
+};
+
+// A statement read as its form: the key, and the literals in their order.
+struct StatementText {
+  struct Literal {
+    TokenKind kind;
+    std::string text;
+  };
+  std::string key;
+  std::vector<Literal> literals;
+  bool hasParameters = false;
 };
 
 // Translations of the statements of one connection by form. A form whose
@@ -54,8 +67,13 @@ class FormCache {
     std::vector<bool> bound;  // the same for every template of the form
     std::map<std::string, Template> templates;  // by the values of the literals not bound
   };
-  std::map<std::string, Form> forms_;
+  // Hashed: keys are long and share long beginnings ("insert into Rep_KF_FK(..."),
+  // which a tree would compare again at every step of a look-up.
+  std::unordered_map<std::string, Form> forms_;
   size_t templates_ = 0;
+  // The statement being read, kept from one to the next with their room.
+  std::vector<TokenSpan> spans_;
+  StatementText text_;
 };
 
 }  // namespace db::translate

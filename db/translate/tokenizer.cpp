@@ -15,56 +15,58 @@ bool continuesWord(char c) {
          isHigh(c);
 }
 
+// Line and column of offsets asked for in increasing order: a long line is
+// read once, not once per token.
+class Positions {
+ public:
+  explicit Positions(std::string_view sql) : sql_(sql) {}
+
+  ast::Pos of(size_t offset) {
+    for (; counted_ < offset; ++counted_) {
+      const auto c = static_cast<unsigned char>(sql_[counted_]);
+      if (c == '\n') {
+        ++line_;
+        column_ = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++column_;
+      }
+    }
+    return {line_, column_};
+  }
+
+ private:
+  std::string_view sql_;
+  size_t counted_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
 class Lexer {
  public:
   Lexer(std::string_view sql, const DialectInfo &dialect) : sql_(sql), dialect_(dialect) {}
 
-  std::vector<Token> run() {
-    std::vector<Token> out;
+  void run(std::vector<TokenSpan> &out) {
+    out.clear();
     // About one token in five characters of a statement: growing the list
     // step by step would move every token several times.
     out.reserve(sql_.size() / 4 + 4);
     for (;;) {
       skipBlanks();
-      Token t;
-      t.pos = here();
-      if (i_ >= sql_.size()) {
-        out.push_back(t);
-        return out;
-      }
+      if (i_ >= sql_.size()) return;
+      TokenSpan t;
+      t.start = i_;
       readToken(t);
       t.end = i_;
-      if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::DateLiteral) {
-        t.literal = literals_++;
-      }
-      out.push_back(std::move(t));
+      out.push_back(t);
     }
   }
 
  private:
-  int literals_ = 0;
-  // Columns count characters, not bytes, so that Chinese names do not shift them.
-  // Positions are asked for in increasing order: the count goes on from the
-  // last one, so a long line is read once, not once per token.
-  ast::Pos here() const {
-    if (countedLine_ != line_ || countedTo_ < lineStart_ || countedTo_ > i_) {
-      countedLine_ = line_;
-      countedTo_ = lineStart_;
-      countedColumn_ = 1;
-    }
-    for (; countedTo_ < i_; ++countedTo_) {
-      if ((static_cast<unsigned char>(sql_[countedTo_]) & 0xC0) != 0x80) ++countedColumn_;
-    }
-    return {line_, countedColumn_};
-  }
+  // Where `offset` stands, for an error.
+  ast::Pos at(size_t offset) const { return Positions(sql_).of(offset); }
   char peek(size_t ahead = 0) const { return i_ + ahead < sql_.size() ? sql_[i_ + ahead] : '\0'; }
-  void advance() {
-    if (sql_[i_] == '\n') {
-      ++line_;
-      lineStart_ = i_ + 1;
-    }
-    ++i_;
-  }
+  void advance() { ++i_; }
+  std::string_view from(size_t start) const { return sql_.substr(start, i_ - start); }
 
   void skipBlanks() {
     while (i_ < sql_.size()) {
@@ -84,10 +86,10 @@ class Lexer {
   // Block comments nest as on SQL Server: a quote in `/* /* */ ' */` is
   // comment, not the start of a literal.
   void skipBlockComment() {
-    const ast::Pos start = here();
+    const size_t start = i_;
     int depth = 0;
     do {
-      if (i_ + 1 >= sql_.size()) fail("unterminated comment", start);
+      if (i_ + 1 >= sql_.size()) fail("unterminated comment", at(start));
       if (peek() == '/' && peek(1) == '*') {
         ++depth;
       } else if (peek() == '*' && peek(1) == '/') {
@@ -102,119 +104,111 @@ class Lexer {
   }
 
   // Reads up to `close`, a doubled `close` standing for one.
-  std::string readQuoted(char close, const char *what, const ast::Pos &start) {
+  void readQuoted(TokenSpan &t, char close, const char *what) {
     advance();  // opening character
-    std::string text;
+    const size_t inside = i_;
+    t.close = close;
     for (;;) {
-      if (i_ >= sql_.size()) fail(std::string("unterminated ") + what, start);
-      char c = peek();
-      if (c == close) {
+      if (i_ >= sql_.size()) fail(std::string("unterminated ") + what, at(t.start));
+      if (peek() == close) {
         if (peek(1) == close) {
-          text += close;
+          t.doubled = true;
           advance();
           advance();
           continue;
         }
+        t.text = from(inside);
         advance();
-        return text;
+        return;
       }
-      text += c;
       advance();
     }
   }
 
-  void readToken(Token &t) {
+  void readToken(TokenSpan &t) {
     char c = peek();
     if (c == '\'') {
       t.kind = TokenKind::String;
-      t.text = readQuoted('\'', "string literal", t.pos);
+      readQuoted(t, '\'', "string literal");
     } else if ((c == 'N' || c == 'n') && peek(1) == '\'') {
       advance();
       t.kind = TokenKind::String;
       t.national = true;
-      t.text = readQuoted('\'', "string literal", t.pos);
+      readQuoted(t, '\'', "string literal");
     } else if (c == '"') {
       t.kind = dialect_.doubleQuoteIsString ? TokenKind::String : TokenKind::QuotedName;
-      t.text = readQuoted('"', dialect_.doubleQuoteIsString ? "string literal" : "quoted name",
-                          t.pos);
+      readQuoted(t, '"', dialect_.doubleQuoteIsString ? "string literal" : "quoted name");
     } else if (c == '[') {
       t.kind = TokenKind::QuotedName;
-      t.text = readQuoted(']', "bracketed name", t.pos);
+      readQuoted(t, ']', "bracketed name");
     } else if (c == '#' && dialect_.hashIsDate) {
       advance();
       t.kind = TokenKind::DateLiteral;
-      while (i_ < sql_.size() && peek() != '#' && peek() != '\n') t.text += sql_[i_], advance();
-      if (peek() != '#') fail("unterminated date literal", t.pos);
+      const size_t inside = i_;
+      while (i_ < sql_.size() && peek() != '#' && peek() != '\n') advance();
+      if (peek() != '#') fail("unterminated date literal", at(t.start));
+      t.text = from(inside);
       advance();
     } else if (startsWord(c) || c == '@' || c == '#') {
       t.kind = TokenKind::Word;
-      while (i_ < sql_.size() && (t.text.empty() ? (startsWord(peek()) || peek() == '@' ||
-                                                    peek() == '#')
-                                                 : continuesWord(peek()))) {
-        t.text += peek();
-        advance();
-      }
+      advance();
+      while (i_ < sql_.size() && continuesWord(peek())) advance();
+      t.text = from(t.start);
     } else if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
       readNumber(t);
     } else if (c == ':' && (startsWord(peek(1)) || isDigit(peek(1)))) {
       t.kind = TokenKind::Parameter;
-      t.text = ":";
       advance();
-      while (i_ < sql_.size() && (continuesWord(peek()))) t.text += peek(), advance();
+      while (i_ < sql_.size() && (continuesWord(peek()))) advance();
+      t.text = from(t.start);
     } else if (c == '?') {
       t.kind = TokenKind::Parameter;
-      t.text = "?";
       advance();
+      t.text = from(t.start);
     } else {
       readSymbol(t);
     }
   }
 
-  void readNumber(Token &t) {
+  void readNumber(TokenSpan &t) {
     t.kind = TokenKind::Number;
-    while (isDigit(peek())) t.text += peek(), advance();
+    while (isDigit(peek())) advance();
     if (peek() == '.') {
-      t.text += '.';
       advance();
-      while (isDigit(peek())) t.text += peek(), advance();
+      while (isDigit(peek())) advance();
     }
     if ((peek() == 'e' || peek() == 'E') &&
         (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
-      t.text += peek();
       advance();
-      if (peek() == '+' || peek() == '-') t.text += peek(), advance();
-      while (isDigit(peek())) t.text += peek(), advance();
+      if (peek() == '+' || peek() == '-') advance();
+      while (isDigit(peek())) advance();
     }
-    if (startsWord(peek())) fail("malformed number '" + t.text + peek() + "'", t.pos);
+    t.text = from(t.start);
+    if (startsWord(peek())) fail("malformed number '" + std::string(t.text) + peek() + "'", at(t.start));
   }
 
-  void readSymbol(Token &t) {
+  void readSymbol(TokenSpan &t) {
     static const char *const twoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
     t.kind = TokenKind::Symbol;
     for (const char *s : twoChar) {
       if (peek() == s[0] && peek(1) == s[1]) {
-        t.text = s;
         advance();
         advance();
+        t.text = from(t.start);
         return;
       }
     }
     static const std::string_view single = "=<>+-*/\\%&|^~(),.;";
     if (single.find(peek()) == std::string_view::npos) {
-      fail("unexpected character '" + std::string(1, peek()) + "'", t.pos);
+      fail("unexpected character '" + std::string(1, peek()) + "'", at(t.start));
     }
-    t.text = std::string(1, peek());
     advance();
+    t.text = from(t.start);
   }
 
   std::string_view sql_;
   const DialectInfo &dialect_;
   size_t i_ = 0;
-  size_t lineStart_ = 0;
-  int line_ = 1;
-  mutable int countedLine_ = 0;
-  mutable size_t countedTo_ = 0;
-  mutable int countedColumn_ = 1;
 };
 
 }  // namespace
@@ -225,8 +219,44 @@ bool Token::isWord(std::string_view lowerWord) const {
   return kind == TokenKind::Word && lower(text) == lowerWord;
 }
 
+std::string TokenSpan::value() const {
+  if (!doubled) return std::string(text);
+  std::string single;
+  single.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k) {
+    single += text[k];
+    if (text[k] == close) ++k;  // the second of a doubled pair
+  }
+  return single;
+}
+
+void scanTokens(std::string_view sql, const DialectInfo &dialect, std::vector<TokenSpan> &out) {
+  Lexer(sql, dialect).run(out);
+}
+
 std::vector<Token> tokenize(std::string_view sql, const DialectInfo &dialect) {
-  return Lexer(sql, dialect).run();
+  std::vector<TokenSpan> spans;
+  scanTokens(sql, dialect, spans);
+  std::vector<Token> out;
+  out.reserve(spans.size() + 1);
+  Positions positions(sql);
+  int literals = 0;
+  for (const TokenSpan &span : spans) {
+    Token t;
+    t.kind = span.kind;
+    t.text = span.value();
+    t.pos = positions.of(span.start);
+    t.end = span.end;
+    t.national = span.national;
+    if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::DateLiteral) {
+      t.literal = literals++;
+    }
+    out.push_back(std::move(t));
+  }
+  Token end;
+  end.pos = positions.of(sql.size());
+  out.push_back(std::move(end));
+  return out;
 }
 
 TranslateError::TranslateError(const std::string &construct, int line, int column)

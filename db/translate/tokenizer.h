@@ -38,6 +38,27 @@ struct Token {
 // belongs to no token.
 std::vector<Token> tokenize(std::string_view sql, const DialectInfo &dialect);
 
+// A token where it stands in the statement's text, for readers that need
+// neither positions nor copies: `text` is a Token's text, except that a quoted
+// token's doubled closing character (`doubled`) stands for one, as in value().
+struct TokenSpan {
+  TokenKind kind = TokenKind::End;
+  std::string_view text;  // a quoted token's inside, without its quotes
+  size_t start = 0;       // where the token begins (its N or opening quote)
+  size_t end = 0;         // the byte just after it
+  bool national = false;
+  bool doubled = false;
+  char close = 0;         // a quoted token's closing character
+
+  std::string value() const;  // the Token's text
+};
+
+// The tokens of tokenize(), without the End token, read the same way and
+// failing the same way, into `out` (emptied first: a reader of many statements
+// keeps one list, whose room a long statement would otherwise ask of the heap
+// every time).
+void scanTokens(std::string_view sql, const DialectInfo &dialect, std::vector<TokenSpan> &out);
+
 // Throws the TranslateError of `construct` at `pos`.
 [[noreturn]] void fail(const std::string &construct, const ast::Pos &pos);
 

@@ -42,6 +42,7 @@ class Catalog {
     std::string name;
     SqlType type;
     bool identity = false;  // the table's IDENTITY column
+    bool notNull = false;   // declared NOT NULL
     bool computed = false;  // computed when read; an INSERT without column list passes it by
   };
   virtual ~Catalog() = default;

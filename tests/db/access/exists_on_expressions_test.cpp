@@ -4,18 +4,14 @@
 // rows are those SQL Server gives, NULLs, case and trailing blanks included.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
-#include <QFile>
 #include <QStringList>
 
-#include "db/backends/embedded_catalog.h"
-#include "db/embedded/runtime.h"
-#include "db/translate/translate.h"
 #include "temp_database.h"
+#include "translated_plan.h"
 
 namespace {
 
@@ -47,29 +43,7 @@ class ExistsOnExpressions : public ::testing::Test {
     return out.join(QLatin1Char(';'));
   }
 
-  // SQLite's plan of the statement as the engine translates it.
-  std::string planOf(const char *sql) {
-    sqlite3 *handle = nullptr;
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(db.file()).constData(), &handle), SQLITE_OK);
-    db::embedded::registerRuntime(handle);
-    db::embedded::EmbeddedCatalog catalog(handle);
-    catalog.refresh();
-    db::translate::Context context;
-    context.catalog = &catalog;
-    const db::translate::Translation t = db::translate::translate(sql, db::translate::Dialect::TSql, context);
-    std::string plan;
-    sqlite3_stmt *statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(handle, ("EXPLAIN QUERY PLAN " + t.statements.front()).c_str(), -1, &statement, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(handle);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      plan += reinterpret_cast<const char *>(sqlite3_column_text(statement, 3));
-      plan += '\n';
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close_v2(handle);
-    return plan;
-  }
+  std::string planOf(const char *sql) { return translatedPlan(db.file(), sql); }
 
   struct Case {
     std::string sql;

@@ -133,6 +133,24 @@ TEST_F(Sum, WorksAsWindowFunction) {
             "'0.1 0.3 0.5 0.7'");
 }
 
+// Whole numbers and money amounts are added apart from the other values, and
+// in 64 bits until that sum would leave them: the total is the exact sum
+// whichever way each value took, in a plain sum, an average and a window.
+TEST_F(Sum, MoneyWholeAndOtherValuesAddUpExactly) {
+  exec("insert into ledger(item, je) values('a', 0.1), ('a', 0.123456789), ('a', 1000000000000.5), ('a', '2.25')");
+  EXPECT_EQ(query("select sum(je) = 1000000000002.973456789 from ledger"), "1");
+  exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20) "
+       "insert into ledger(item, je) select 'b', 900000000000000 from n");
+  exec("insert into ledger(item, je) values('c', 5000000000000000), ('c', 0.0001), ('c', -5000000000000000)");
+  EXPECT_EQ(query("select sum(je) from ledger where item = 'b'"), "18000000000000000");
+  EXPECT_EQ(query("select t_avg(je) from ledger where item = 'b'"), "900000000000000");
+  EXPECT_EQ(query("select sum(je) = 0.0001 from ledger where item = 'c'"), "1");
+  EXPECT_EQ(query("select count(*) from (select id, sum(je) over (order by id rows between 1 preceding and current "
+                  "row) s from ledger where item = 'a') where s <> case id when 1 then 0.1 when 2 then 0.223456789 "
+                  "when 3 then 1000000000000.623456789 else 1000000000002.75 end"),
+            "0");
+}
+
 // A double is read as its shortest round-trip decimal; amounts of up to four
 // decimals take a quicker way that must give the very same decimal, scale
 // included. Both ways are compared on edge values and on random amounts.

@@ -113,6 +113,12 @@ TEST(TranslateErrors, KeepConstructAndPositionApart) {
       {"insert into t values(1)\ninsert into t values(2)", "several statements in one text", 2, 1},
       {"select a\n  from t option (fast 10)", "query hint OPTION (fast) is not supported", 2, 18},
       {"select a from t where b = 'open", "unterminated string literal", 1, 27},
+      // Where the token begins, however many lines the open literal runs over.
+      {"select 1,\n  N'it''s\n  open", "unterminated string literal", 2, 3},
+      {"select 名称,\n [a\n", "unterminated bracketed name", 2, 2},
+      {"select 1 /* a\n /* b */\n c", "unterminated comment", 1, 10},
+      {"select 名称 from t\nwhere b = 1e5x", "malformed number '1e5x'", 2, 11},
+      {"select 名称 from t\nwhere b ` 1", "unexpected character '`'", 2, 9},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sql);
