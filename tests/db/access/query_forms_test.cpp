@@ -8,14 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "db/core/error.h"
-#include "statement_cases.h"
-#include "temp_database.h"
+#include "statement_table_test.h"
 
 using statement_cases::Case;  // expected: rows joined by ";", fields by "|", NULL as "<null>"
 
 namespace {
 
-class QueryForms : public ::testing::Test {
+class QueryForms : public StatementTableTest {
  protected:
   void SetUp() override {
     run("create table zwb (id int identity(1,1) primary key, dh varchar(10), xmlx nvarchar(20), je money, "
@@ -28,16 +27,6 @@ class QueryForms : public ::testing::Test {
     run("insert into zwb (dh, xmlx, je, idate, rs, bz) values ('R2', N'餐费', 0.2, '2024-05-03 09:00:00', 1, 'b')");
     run("insert into zwb (dh, xmlx, je, idate, rs, bz) values ('R3', N'房租', 180, '2024-05-03 10:00:00', 3, 'D')");
   }
-  int run(const char *sql) { return db.connection().execute(QString::fromUtf8(sql)); }
-  std::string rows(const char *sql) { return statement_cases::rowsText(db.connection(), sql); }
-  void expectCases(const std::vector<Case> &cases) {
-    statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
-  }
-  // The statement is refused with a message that holds `named`.
-  void expectRefused(const char *sql, const char *named) {
-    statement_cases::expectRefused(sql, named, [this](const char *s) { rows(s); });
-  }
-  TempDatabase db;
 };
 
 TEST_F(QueryForms, CommonTableExpressions) {

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "statement_cases.h"
-#include "temp_database.h"
+#include "statement_table_test.h"
 
 using statement_cases::Case;
 
@@ -16,7 +15,7 @@ constexpr const char *kPath = "Use PATH Mode with FOR XML";
 constexpr const char *kStrings = "FOR XML Support for String Data Types";
 constexpr const char *kType = "TYPE Directive in FOR XML Queries";
 
-class StringAggregation : public ::testing::Test {
+class StringAggregation : public StatementTableTest {
  protected:
   void SetUp() override {
     run("create table guest (id int primary key, dh varchar(10), xm nvarchar(20))");
@@ -26,13 +25,6 @@ class StringAggregation : public ::testing::Test {
     run("insert into guest values (4, 'R2', null)");
     run("insert into guest values (5, 'R3', N'a' + char(13) + N'b')");
   }
-  void run(const char *sql) { db.connection().execute(QString::fromUtf8(sql)); }
-  std::string rows(const char *sql) { return statement_cases::rowsText(db.connection(), sql); }
-  void expectCases(const char *source, const std::vector<Case> &cases) {
-    SCOPED_TRACE(source);
-    statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
-  }
-  TempDatabase db;
 };
 
 TEST_F(StringAggregation, JoinsEachGroupsTextsInTheSubquerysOrder) {
@@ -68,7 +60,7 @@ TEST_F(StringAggregation, OtherFormsAreRefusedByName) {
            {"select (select xm from guest for xml path(''), type)", "TYPE without .value"},
            {"select xm from guest for xml path('')", "FOR XML"},
        }) {
-    statement_cases::expectRefused(sql, named, [this](const char *s) { rows(s); });
+    expectRefused(sql, named);
   }
 }
 

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "statement_cases.h"
-#include "temp_database.h"
+#include "statement_table_test.h"
 
 using statement_cases::Case;  // expected: rows joined by ";", fields by "|", NULL as "<null>"
 
@@ -16,7 +15,7 @@ namespace {
 constexpr const char *kGroupBy = "SELECT - GROUP BY - Transact-SQL";
 constexpr const char *kGrouping = "GROUPING (Transact-SQL)";
 
-class Subtotals : public ::testing::Test {
+class Subtotals : public StatementTableTest {
  protected:
   void SetUp() override {
     run("create table Sales (Country varchar(50), Region varchar(50), Sales int)");
@@ -25,13 +24,6 @@ class Subtotals : public ::testing::Test {
     run("insert into Sales values (N'Canada', N'British Columbia', 300)");
     run("insert into Sales values (N'United States', N'Montana', 100)");
   }
-  void run(const char *sql) { db.connection().execute(QString::fromUtf8(sql)); }
-  std::string rows(const char *sql) { return statement_cases::rowsText(db.connection(), sql); }
-  void expectCases(const char *source, const std::vector<Case> &cases) {
-    SCOPED_TRACE(source);
-    statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
-  }
-  TempDatabase db;
 };
 
 constexpr const char *kRolledUp =
@@ -118,7 +110,7 @@ TEST_F(Subtotals, WhatTheyCannotMeanIsRefusedByName) {
            {"select * from Sales group by rollup (Country, Region, Sales)", "SELECT *"},
            {"select Country from Sales group by rollup (Country) with rollup", "WITH ROLLUP"},
        }) {
-    statement_cases::expectRefused(sql, named, [this](const char *s) { rows(s); });
+    expectRefused(sql, named);
   }
 }
 

@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "db/core/error.h"
-#include "statement_cases.h"
-#include "temp_database.h"
+#include "statement_table_test.h"
 
 using statement_cases::Case;  // expected: rows joined by ";", fields by "|", NULL as "<null>"
 
 namespace {
 
-class TsqlForms : public ::testing::Test {
+class TsqlForms : public StatementTableTest {
  protected:
   void SetUp() override {
     run("create table T1 (ID int)");
@@ -27,12 +26,6 @@ class TsqlForms : public ::testing::Test {
     run("insert into N values (3)");
     run("insert into N values (null)");
   }
-  int run(const char *sql) { return db.connection().execute(QString::fromUtf8(sql)); }
-  std::string rows(const char *sql) { return statement_cases::rowsText(db.connection(), sql); }
-  void expectCases(const char *source, const std::vector<Case> &cases) {
-    SCOPED_TRACE(source);
-    statement_cases::expectAnswers(cases, [this](const char *sql) { return rows(sql); });
-  }
   // The answers, and the same from a connection opened afresh on the file.
   void expectCasesStored(const char *source, const std::vector<Case> &cases) {
     expectCases(source, cases);
@@ -40,10 +33,10 @@ class TsqlForms : public ::testing::Test {
     SCOPED_TRACE("reopened");
     statement_cases::expectAnswers(cases, [&](const char *sql) { return statement_cases::rowsText(*reopened, sql); });
   }
+  // Refusals here are of statements of every kind, not only queries.
   void expectRefused(const char *sql, const char *named) {
     statement_cases::expectRefused(sql, named, [this](const char *s) { run(s); });
   }
-  TempDatabase db;
 };
 
 TEST_F(TsqlForms, AllAnyAndSomeCompareWithEveryRowOfTheSubquery) {
